@@ -1,0 +1,52 @@
+# ZADAzirodo: build, test and run. Everything lands under $(BUILD) and dist/.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+ARCHES := i686 x86_64
+SETUP_STAMP := /var/lib/zadazirodo-setup/packages-v1
+WINE_TEMPLATE ?= $(abspath $(BUILD))/wine/template
+CMAKE_GEN := -G "Unix Makefiles"
+
+.PHONY: all setup dist native windows test test-native test-wine run clean $(ARCHES:%=build-%) $(ARCHES:%=test-%) wine-template
+
+all: dist
+
+setup:
+	@bash scripts/setup.sh
+
+$(BUILD)/deps/libjpeg-%/lib/libjpeg.a:
+	bash scripts/build-libjpeg.sh $* $(BUILD)/deps/libjpeg-$*
+
+native: setup
+	cmake -S . -B $(BUILD)/native $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD)/native -j$(JOBS)
+
+$(ARCHES:%=build-%): build-%: setup $(BUILD)/deps/libjpeg-%/lib/libjpeg.a
+	cmake -S . -B $(BUILD)/$* $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/toolchain-$*.cmake) \
+	    -DKYRC_LIBJPEG_DIR=$(abspath $(BUILD)/deps/libjpeg-$*) \
+	    -DKYRC_WINE_TEMPLATE=$(WINE_TEMPLATE) >/dev/null
+	cmake --build $(BUILD)/$* -j$(JOBS)
+
+windows: $(ARCHES:%=build-%)
+
+dist: native windows
+	bash scripts/dist.sh $(BUILD)
+
+wine-template: setup
+	bash scripts/wine-prefix.sh $(WINE_TEMPLATE)
+
+test: test-native test-wine
+
+test-native: native
+	cd $(BUILD)/native && ctest --output-on-failure -j$(JOBS)
+
+$(ARCHES:%=test-%): test-%: build-% wine-template
+	cd $(BUILD)/$* && ctest --output-on-failure -j$(JOBS)
+
+test-wine: $(ARCHES:%=test-%)
+
+run: build-i686 wine-template
+	bash scripts/run-demo.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD) dist

@@ -1,0 +1,51 @@
+#include "platform/text_win.h"
+
+#include <windows.h>
+
+#include "core/text.h"
+
+namespace kyrc {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide characters are UTF-16");
+
+std::wstring Widen(const std::string& utf8) {
+    const std::u16string u16 = Utf8ToUtf16(utf8);
+    return std::wstring(u16.begin(), u16.end());
+}
+
+std::string Narrow(const std::wstring& wide) {
+    return Utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
+}
+
+std::string Narrow(const wchar_t* wide) { return wide ? Narrow(std::wstring(wide)) : std::string(); }
+
+std::string ToShiftJis(const std::string& utf8) {
+    const std::wstring wide = Widen(utf8);
+    if (wide.empty()) return std::string();
+    const int n = WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) {
+        WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), &out[0], n, nullptr,
+                            nullptr);
+    }
+    return out;
+}
+
+std::string SystemErrorText(unsigned long code) {
+    wchar_t* buffer = nullptr;
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::string text;
+    if (n > 0 && buffer) {
+        text = Narrow(std::wstring(buffer, n));
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+            text.pop_back();
+    }
+    if (buffer) LocalFree(buffer);
+    if (text.empty()) text = "エラー " + std::to_string(code);
+    return text;
+}
+
+}  // namespace kyrc

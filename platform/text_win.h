@@ -1,0 +1,18 @@
+// UTF-8 <-> the W API's UTF-16, and Shift-JIS for bytes that leave the program.
+#pragma once
+
+#include <string>
+
+namespace kyrc {
+
+std::wstring Widen(const std::string& utf8);
+std::string Narrow(const std::wstring& wide);
+std::string Narrow(const wchar_t* wide);
+
+// Shift-JIS (code page 932) bytes of a UTF-8 text.
+std::string ToShiftJis(const std::string& utf8);
+
+// The system's message for an error code (FormatMessageW), without the trailing line end.
+std::string SystemErrorText(unsigned long code);
+
+}  // namespace kyrc
