@@ -15,7 +15,8 @@ public:
     int32_t ApplyChanges(uint32_t flags) override { return desktop_->ApplyChanges(flags); }
 
     int32_t GetWallpaper(std::u16string& fileName) override {
-        std::vector<wchar_t> buffer(MAX_PATH + 1, L'\0');
+        // Roomy: a shell may refuse a buffer shorter than the name it holds.
+        std::vector<wchar_t> buffer(32768, L'\0');
         const HRESULT hr =
             desktop_->GetWallpaper(buffer.data(), static_cast<UINT>(buffer.size()), 0);
         buffer.back() = L'\0';

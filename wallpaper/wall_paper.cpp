@@ -24,7 +24,9 @@ TWpStyle ValidStyle(TWpStyle style) {
 
 TWallPaper::TWallPaper(Registry& registry, DeskWallpaperCall& system,
                        const ActiveDesktopFactory& shell)
-    : registry_(registry), system_(system), active_desktop_(std::make_unique<TActiveDesktop>(shell)) {}
+    : registry_(registry),
+      system_(system),
+      active_desktop_(std::make_unique<TActiveDesktop>(shell)) {}
 
 TWallPaper::~TWallPaper() = default;
 

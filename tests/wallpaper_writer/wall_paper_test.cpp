@@ -38,7 +38,8 @@ struct Rig {
 TEST(WallPaperPlain, WritesStyleValuesThenCallsTheSystem) {
     struct Case { int style; const char* tile; const char* wpstyle; };
     const Case cases[] = {
-        {wpCenter, "0", "0"}, {wpTile, "1", "0"}, {wpStretch, "0", "2"}, {7, "0", "0"}, {255, "0", "0"},
+        {wpCenter, "0", "0"}, {wpTile, "1", "0"}, {wpStretch, "0", "2"},
+        {7, "0", "0"},        {255, "0", "0"},
     };
     for (const auto& c : cases) {
         Rig rig;
@@ -122,7 +123,8 @@ TEST(WallPaper, GetWallPaperReadsTheValueAsStored) {
     };
     for (const auto& c : cases) {
         Rig rig;
-        ASSERT_TRUE(rig.registry.memory.CreateKey(kDesktopKey)->WriteValue({"Wallpaper", c.type, c.data}));
+        auto key = rig.registry.memory.CreateKey(kDesktopKey);
+        ASSERT_TRUE(key->WriteValue({"Wallpaper", c.type, c.data}));
         EXPECT_EQ(rig.writer->GetWallPaper(), c.text) << c.label;
     }
     Rig rig;
@@ -198,8 +200,9 @@ TEST(WallPaperActiveDesktop, StoreSavesWithoutRefreshAndIgnoresTheOutcome) {
     Rig rig(true);
     rig.script.apply = testing_writer::kEFail;
     rig.writer->StoreWallPaper(kBmp, wpTile);
-    EXPECT_EQ(rig.log, (Log{"TileWallpaper=1", "WallpaperStyle=0", std::string("shell:file ") + kBmp,
-                            "shell:options 8 1", "shell:apply 3"}));
+    EXPECT_EQ(rig.log, (Log{"TileWallpaper=1", "WallpaperStyle=0",
+                            std::string("shell:file ") + kBmp, "shell:options 8 1",
+                            "shell:apply 3"}));
     EXPECT_FALSE(rig.HasValue("Wallpaper"));
 }
 

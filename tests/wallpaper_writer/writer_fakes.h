@@ -18,7 +18,8 @@ using Log = std::vector<std::string>;
 
 class LoggingKey : public RegistryKey {
 public:
-    LoggingKey(std::unique_ptr<RegistryKey> inner, Log& log) : inner_(std::move(inner)), log_(log) {}
+    LoggingKey(std::unique_ptr<RegistryKey> inner, Log& log)
+        : inner_(std::move(inner)), log_(log) {}
     ReadStatus ReadValue(const std::string& name, RegValue& value) const override {
         return inner_->ReadValue(name, value);
     }
