@@ -1,0 +1,105 @@
+#include "wallpaper/wall_paper.h"
+
+#include "core/errors.h"
+#include "core/text.h"
+
+namespace kyrc {
+
+WallpaperStyleValues StyleValues(TWpStyle style) {
+    switch (style) {
+    case wpTile: return {"1", "0"};
+    case wpStretch: return {"0", "2"};
+    case wpCenter: break;
+    }
+    return {"0", "0"};
+}
+
+bool FitsWallpaperPath(const std::string& fileName) {
+    return Utf8ToUtf16(fileName).size() <= kMaxWallpaperPath;
+}
+
+TWpStyle ValidStyle(TWpStyle style) {
+    return style == wpTile || style == wpStretch ? style : wpCenter;
+}
+
+TWallPaper::TWallPaper(Registry& registry, DeskWallpaperCall& system,
+                       const ActiveDesktopFactory& shell)
+    : registry_(registry),
+      system_(system),
+      active_desktop_(std::make_unique<TActiveDesktop>(shell)) {}
+
+TWallPaper::~TWallPaper() = default;
+
+bool TWallPaper::SetWallPaper(const std::string& fileName, TWpStyle style) {
+    if (!FitsWallpaperPath(fileName)) return false;
+    style = ValidStyle(style);
+    WriteWallpaperStyle(style);
+    if (active_desktop_->Available()) {
+        active_desktop_->SetWallpaperFile(fileName);
+        active_desktop_->SetWallpaperOptions(style);
+        return active_desktop_->ApplyChanges({afAll});
+    }
+    const bool taken = system_.SetDeskWallpaper(fileName);
+    if (fileName.empty()) WriteWallpaperName("");
+    return taken;
+}
+
+void TWallPaper::StoreWallPaper(const std::string& fileName, TWpStyle style) {
+    style = ValidStyle(style);
+    WriteWallpaperStyle(style);
+    if (active_desktop_->Available()) {
+        active_desktop_->SetWallpaperFile(fileName);
+        active_desktop_->SetWallpaperOptions(style);
+        active_desktop_->ApplyChanges({afSave, afHtmlGen});
+        return;
+    }
+    WriteValue("Wallpaper", fileName);
+}
+
+void TWallPaper::ResetOrigin() { WriteWallpaperOrigin(0, 0); }
+
+std::string TWallPaper::GetWallPaper() const {
+    auto key = registry_.OpenKey(kDesktopKey, RegAccess::Read);
+    if (!key) return std::string();
+    RegValue value;
+    switch (key->ReadValue("Wallpaper", value)) {
+    case ReadStatus::Missing: return std::string();
+    case ReadStatus::Failed:
+        throw ERegistryException(FormatMessage1("'%s' の取得に失敗しました", "Wallpaper"));
+    case ReadStatus::Ok: break;
+    }
+    if (value.data.empty()) return std::string();
+    if (value.type != regtype::kSz && value.type != regtype::kExpandSz)
+        throw ERegistryException(FormatMessage1("'%s' のデータ型が不正です", "Wallpaper"));
+    return StringFromData(value.data);
+}
+
+void TWallPaper::WriteWallpaperName(const std::string& fileName) {
+    if (active_desktop_->Available()) {
+        active_desktop_->SetWallpaperFile(fileName);
+        active_desktop_->ApplyChanges({afAll});
+        return;
+    }
+    WriteValue("Wallpaper", fileName);
+}
+
+void TWallPaper::WriteWallpaperStyle(TWpStyle style) {
+    const WallpaperStyleValues values = StyleValues(style);
+    WriteValue("TileWallpaper", values.tile);
+    WriteValue("WallpaperStyle", values.style);
+}
+
+void TWallPaper::WriteWallpaperOrigin(int x, int y) {
+    WriteValue("WallpaperOriginX", std::to_string(x));
+    WriteValue("WallpaperOriginY", std::to_string(y));
+}
+
+// Each write opens the key afresh and closes it again.
+void TWallPaper::WriteValue(const char* name, const std::string& text) {
+    auto key = registry_.CreateKey(kDesktopKey);
+    if (!key) throw ERegistryException(FormatMessage1("キー %s の作成に失敗しました", "desktop"));
+    if (!key->WriteValue({name, regtype::kSz, StringData(text)}))
+        throw ERegistryException(FormatMessage1("'%s' の設定に失敗しました", name));
+}
+
+}  // namespace kyrc

@@ -1,0 +1,29 @@
+// The wallpaper writer on the real system.
+#pragma once
+
+#include "platform/registry_win.h"
+#include "wallpaper/wall_paper.h"
+
+namespace kyrc {
+
+// SystemParametersInfoW(SPI_SETDESKWALLPAPER) with the profile update and the broadcast.
+class Win32DeskWallpaper : public DeskWallpaperCall {
+public:
+    bool SetDeskWallpaper(const std::string& path) override;
+};
+
+namespace detail {
+struct Win32WallPaperParts {
+    Win32Registry registry;
+    Win32DeskWallpaper system;
+};
+}  // namespace detail
+
+// TWallPaper over HKEY_CURRENT_USER, the system call and the shell's Active Desktop object.
+// Construct it on a thread with COM initialised (single-threaded apartment).
+class Win32WallPaper : private detail::Win32WallPaperParts, public TWallPaper {
+public:
+    Win32WallPaper();
+};
+
+}  // namespace kyrc
