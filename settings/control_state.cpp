@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "settings/reg_ini.h"
+#include "settings/int_text.h"
 
 namespace kyrc {
 
