@@ -196,6 +196,21 @@ TEST(SettingsHolder, ListenersHearEveryRealChangeInOrder) {
     h.Unsubscribe(id);
     h.JpegCheck.SetChecked(true);
     EXPECT_TRUE(heard.empty());
+
+    // A window mirror echoes every state back at once; that must settle.
+    int calls = 0;
+    h.Subscribe([&](ControlState& c, ChangeKind kind) {
+        ++calls;
+        if (kind == ChangeKind::Checked) {
+            auto& b = static_cast<CheckBoxState&>(c);
+            b.SetChecked(b.Checked());
+        }
+        if (kind == ChangeKind::Enabled) c.SetEnabled(c.Enabled());
+    });
+    h.SCenterRadio.SetChecked(true);
+    EXPECT_TRUE(h.SCenterRadio.Checked());
+    EXPECT_FALSE(h.STileRadio.Checked());
+    EXPECT_GT(calls, 0);
 }
 
 TEST(SettingsHolder, FolderButtonsKeepTheLimitOfTwenty) {
