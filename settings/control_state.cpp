@@ -1,0 +1,123 @@
+#include "settings/control_state.h"
+
+#include <algorithm>
+
+#include "settings/int_text.h"
+
+namespace kyrc {
+
+ControlState::ControlState(ControlOwner& owner, const char* name, const char* parent, int tag,
+                           bool enabled)
+    : owner_(owner), name_(name), parent_(parent), tag_(tag), enabled_(enabled) {}
+
+void ControlState::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    Changed(ChangeKind::Enabled);
+}
+
+CheckBoxState::CheckBoxState(ControlOwner& owner, const char* name, const char* parent, int tag,
+                             bool enabled, bool checked, bool group)
+    : ControlState(owner, name, parent, tag, enabled), checked_(checked), group_(group) {}
+
+void CheckBoxState::SetChecked(bool checked) {
+    if (checked_ == checked) return;
+    checked_ = checked;
+    Changed(ChangeKind::Checked);
+}
+
+TrackBarState::TrackBarState(ControlOwner& owner, const char* name, const char* parent, int min,
+                             int max, int position)
+    : ControlState(owner, name, parent), min_(min), max_(max), position_(position) {}
+
+void TrackBarState::SetPosition(int position) {
+    position = std::min(std::max(position, min_), max_);
+    if (position_ == position) return;
+    position_ = position;
+    Changed(ChangeKind::Position);
+}
+
+void EditState::SetText(const std::string& text) {
+    if (text_ == text) return;
+    text_ = text;
+    Changed(ChangeKind::Text);
+}
+
+SpinEditState::SpinEditState(ControlOwner& owner, const char* name, const char* parent, int tag,
+                             bool enabled, int min_value, int max_value, int value)
+    : EditState(owner, name, parent, tag, enabled), min_value_(min_value), max_value_(max_value) {
+    text_ = std::to_string(Clamp(value));
+}
+
+int SpinEditState::Clamp(int value) const {
+    return std::min(std::max(value, min_value_), max_value_);
+}
+
+int SpinEditState::Value() const { return StrToIntDef(Text(), min_value_); }
+
+void SpinEditState::SetValue(int value) { SetText(std::to_string(Clamp(value))); }
+
+void SpinEditState::Exit() {
+    const int value = Value();
+    if (Clamp(value) != value) SetValue(value);
+}
+
+void ListBoxState::Clear() {
+    if (items_.empty() && item_index_ == -1) return;
+    items_.clear();
+    item_index_ = -1;
+    Changed(ChangeKind::Items);
+}
+
+void ListBoxState::Add(const std::string& item) {
+    items_.push_back(item);
+    Changed(ChangeKind::Items);
+}
+
+void ListBoxState::Delete(int index) {
+    if (index < 0 || index >= Count()) return;
+    items_.erase(items_.begin() + index);
+    item_index_ = -1;
+    Changed(ChangeKind::Items);
+}
+
+void ListBoxState::SetItems(const std::vector<std::string>& items) {
+    if (items_ == items) return;
+    items_ = items;
+    item_index_ = -1;
+    Changed(ChangeKind::Items);
+}
+
+void ListBoxState::SetItemIndex(int index) {
+    if (index < 0 || index >= Count()) index = -1;
+    if (item_index_ == index) return;
+    item_index_ = index;
+    Changed(ChangeKind::ItemIndex);
+}
+
+ItemIndexState::ItemIndexState(ControlOwner& owner, const char* name, const char* parent, int tag,
+                               bool enabled, int count, int item_index, OutOfRange rule)
+    : ControlState(owner, name, parent, tag, enabled),
+      count_(count),
+      item_index_(item_index),
+      rule_(rule) {}
+
+void ItemIndexState::SetItemIndex(int index) {
+    if (rule_ == OutOfRange::Clamp) {
+        index = std::min(std::max(index, -1), count_ - 1);
+    } else if (index < 0 || index >= count_) {
+        index = -1;
+    }
+    if (item_index_ == index) return;
+    item_index_ = index;
+    Changed(ChangeKind::ItemIndex);
+}
+
+void HotKeyState::SetHotKey(uint16_t shortcut, bool extended) {
+    if (hotkey_ == shortcut && extended_ == extended) return;
+    hotkey_ = shortcut;
+    extended_ = extended;
+    Changed(ChangeKind::HotKey);
+}
+
+}  // namespace kyrc

@@ -1,0 +1,236 @@
+#include "settings/settings_store.h"
+
+#include "core/errors.h"
+#include "core/paths.h"
+#include "core/text.h"
+#include "settings/reg_ini.h"
+
+namespace kyrc {
+
+namespace {
+
+constexpr const char* kStandard = "Standard";
+constexpr const char* kPanic = "Panic";
+constexpr const char* kHotkey = "Hotkey";
+constexpr const char* kOthers = "Others";
+
+// The sections OnStart and OnEnd hold the same values, each for its own page's controls.
+struct OnEventControls {
+    const char* section;
+    const char* change_name;
+    const char* bmp_name;
+    CheckBoxState SettingsHolder::*change;
+    RadioButtonState SettingsHolder::*auto_set;
+    RadioButtonState SettingsHolder::*man_set;
+    EditState SettingsHolder::*bmp;
+    RadioButtonState SettingsHolder::*tile;
+    RadioButtonState SettingsHolder::*center;
+    CheckBoxState SettingsHolder::*stretch;
+};
+
+const OnEventControls kStartControls = {
+    "OnStart", "StartChange", "StartBmp", &SettingsHolder::StartChangeCheck,
+    &SettingsHolder::StartAutoSet, &SettingsHolder::StartManSet, &SettingsHolder::StartBmpEdit,
+    &SettingsHolder::STileRadio, &SettingsHolder::SCenterRadio, &SettingsHolder::SStretchCheck};
+
+const OnEventControls kEndControls = {
+    "OnEnd", "EndChange", "EndBmp", &SettingsHolder::EndChangeCheck,
+    &SettingsHolder::EndAutoSet, &SettingsHolder::EndManSet, &SettingsHolder::EndBmpEdit,
+    &SettingsHolder::ETileRadio, &SettingsHolder::ECenterRadio, &SettingsHolder::EStretchCheck};
+
+void LoadOnEvent(const RegIniFile& ini, SettingsHolder& h, const OnEventControls& c) {
+    (h.*c.change).SetChecked(ini.ReadBool(c.section, c.change_name, false));
+    (h.*c.auto_set).SetChecked(ini.ReadBool(c.section, "AutoSet", true));
+    (h.*c.man_set).SetChecked(ini.ReadBool(c.section, "ManSet", false));
+    (h.*c.bmp).SetText(ini.ReadString(c.section, c.bmp_name, ""));
+    (h.*c.tile).SetChecked(ini.ReadBool(c.section, "Tile", true));
+    (h.*c.center).SetChecked(ini.ReadBool(c.section, "Center", false));
+    (h.*c.stretch).SetChecked(ini.ReadBool(c.section, "Stretch", false));
+}
+
+void SaveOnEvent(RegIniFile& ini, const SettingsHolder& h, const OnEventControls& c) {
+    ini.WriteBool(c.section, c.change_name, (h.*c.change).Checked());
+    ini.WriteBool(c.section, "AutoSet", (h.*c.auto_set).Checked());
+    ini.WriteBool(c.section, "ManSet", (h.*c.man_set).Checked());
+    ini.WriteString(c.section, c.bmp_name, (h.*c.bmp).Text());
+    ini.WriteBool(c.section, "Tile", (h.*c.tile).Checked());
+    ini.WriteBool(c.section, "Center", (h.*c.center).Checked());
+    ini.WriteBool(c.section, "Stretch", (h.*c.stretch).Checked());
+}
+
+// Hotkeys are 16-bit shortcut codes; a stored number beyond that keeps its low 16 bits.
+uint16_t ShortCut(int32_t value) { return static_cast<uint16_t>(value & 0xFFFF); }
+
+}  // namespace
+
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> items;
+    size_t start = 0;
+    for (size_t at = text.find(';'); at != std::string::npos; at = text.find(';', start)) {
+        items.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    return items;
+}
+
+std::string JoinList(const std::vector<std::string>& items) {
+    std::string text;
+    for (const auto& item : items) text += item + ";";
+    return text;
+}
+
+std::string DefaultTempFolder(const SystemFolders& folders) {
+    std::string folder = folders.ExpandEnvironment("%HOMEPATH%");
+    if (SameTextAscii(folder, "%HOMEPATH%")) folder = folders.TempPath();
+    return JoinPath(folder, "KYRCTEMP");
+}
+
+void LoadSettings(SettingsHolder& h, Registry& registry, const SystemFolders& folders) {
+    {
+        const RegIniFile ini(registry, kStoreKey);
+        h.FolderListBox.Clear();
+        for (const auto& folder : SplitList(ini.ReadString(kStandard, "BmpPath", "")))
+            h.FolderListBox.Add(folder);
+
+        h.TimeBar.SetPosition(ini.ReadInteger(kStandard, "Interval", 10));
+        h.NotTimerCheck.SetChecked(ini.ReadBool(kStandard, "NotTimer", false));
+        h.TileRadio.SetChecked(ini.ReadBool(kStandard, "Tile", true));
+        h.CenterRadio.SetChecked(ini.ReadBool(kStandard, "Center", false));
+        h.AutoRadio.SetChecked(ini.ReadBool(kStandard, "Auto", false));
+        h.Border.SetValue(ini.ReadInteger(kStandard, "Border", 60));
+        h.StretchCheck.SetChecked(ini.ReadBool(kStandard, "Stretch", false));
+        h.ArrayGroup.SetItemIndex(ini.ReadInteger(kStandard, "Arrange", 0));
+        h.JpegCheck.SetChecked(ini.ReadBool(kStandard, "JpegEnable", false));
+        h.JpegTo8bit.SetChecked(ini.ReadBool(kStandard, "JpegTo8bit", false));
+        h.TempFolderEdit.SetText(ini.ReadString(kStandard, "TempFolder", ""));
+
+        h.PanicFileEdit.SetText(ini.ReadString(kPanic, "Bitmap", ""));
+        h.PTileRadio.SetChecked(ini.ReadBool(kPanic, "Tile", true));
+        h.PCenterRadio.SetChecked(ini.ReadBool(kPanic, "Center", false));
+        h.PStretchCheck.SetChecked(ini.ReadBool(kPanic, "Stretch", false));
+        h.PSuspendCheck.SetChecked(ini.ReadBool(kPanic, "Suspend", true));
+        h.PanicBlack.SetChecked(ini.ReadBool(kPanic, "BlackOut", false));
+
+        h.PanicKey.SetHotKey(ShortCut(ini.ReadInteger(kHotkey, "Panic", 0)));
+        h.ForceKey.SetHotKey(ShortCut(ini.ReadInteger(kHotkey, "Force", 0)));
+        h.SuspendKey.SetHotKey(ShortCut(ini.ReadInteger(kHotkey, "Suspend", 0)));
+
+        h.SplashCheck.SetChecked(ini.ReadBool(kOthers, "SplashCheck", false));
+        h.SplashPosBox.SetItemIndex(ini.ReadInteger(kOthers, "SplashPos", 0));
+        h.ZoomCheck.SetChecked(ini.ReadBool(kOthers, "ZoomCheck", false));
+        h.Com1.SetChecked(ini.ReadBool(kOthers, "COM1", false));
+        h.Com2.SetChecked(ini.ReadBool(kOthers, "COM2", false));
+        h.Com3.SetChecked(ini.ReadBool(kOthers, "COM3", false));
+        h.Com4.SetChecked(ini.ReadBool(kOthers, "COM4", false));
+        h.Com5.SetChecked(ini.ReadBool(kOthers, "COM5", false));
+        h.SSCheck.SetChecked(ini.ReadBool(kOthers, "SSCheck", false));
+        h.AppCheck.SetChecked(ini.ReadBool(kOthers, "AppCheck", false));
+        h.IconRadio1.SetChecked(ini.ReadBool(kOthers, "Icon1", true));
+        h.IconRadio2.SetChecked(ini.ReadBool(kOthers, "Icon2", false));
+
+        LoadOnEvent(ini, h, kStartControls);
+        LoadOnEvent(ini, h, kEndControls);
+    }
+
+    if (h.FolderListBox.Count() == 0) {
+        std::string windows;
+        if (!folders.WindowsDirectory(windows)) windows = "C:\\WINDOWS";
+        h.FolderListBox.Add(windows);
+    }
+    if (h.TempFolderEdit.Text().empty()) h.TempFolderEdit.SetText(DefaultTempFolder(folders));
+}
+
+void SaveSettings(const SettingsHolder& h, Registry& registry) {
+    RegIniFile ini(registry, kStoreKey);
+    ini.WriteString("", "Ver", kStoreVersion);
+    ini.WriteString(kStandard, "BmpPath", JoinList(h.FolderListBox.Items()));
+
+    ini.WriteInteger(kStandard, "Interval", h.TimeBar.Position());
+    ini.WriteBool(kStandard, "NotTimer", h.NotTimerCheck.Checked());
+    ini.WriteBool(kStandard, "Tile", h.TileRadio.Checked());
+    ini.WriteBool(kStandard, "Center", h.CenterRadio.Checked());
+    ini.WriteBool(kStandard, "Auto", h.AutoRadio.Checked());
+    ini.WriteInteger(kStandard, "Border", StrToIntDef(h.Border.Text(), 0));
+    ini.WriteBool(kStandard, "Stretch", h.StretchCheck.Checked());
+    ini.WriteInteger(kStandard, "Arrange", h.ArrayGroup.ItemIndex());
+    ini.WriteBool(kStandard, "JpegEnable", h.JpegCheck.Checked());
+    ini.WriteBool(kStandard, "JpegTo8bit", h.JpegTo8bit.Checked());
+    ini.WriteString(kStandard, "TempFolder", h.TempFolderEdit.Text());
+
+    ini.WriteString(kPanic, "Bitmap", h.PanicFileEdit.Text());
+    ini.WriteBool(kPanic, "Tile", h.PTileRadio.Checked());
+    ini.WriteBool(kPanic, "Center", h.PCenterRadio.Checked());
+    ini.WriteBool(kPanic, "Stretch", h.PStretchCheck.Checked());
+    ini.WriteBool(kPanic, "Suspend", h.PSuspendCheck.Checked());
+    ini.WriteBool(kPanic, "BlackOut", h.PanicBlack.Checked());
+
+    ini.WriteInteger(kHotkey, "Panic", h.PanicKey.HotKey());
+    ini.WriteInteger(kHotkey, "Force", h.ForceKey.HotKey());
+    ini.WriteInteger(kHotkey, "Suspend", h.SuspendKey.HotKey());
+
+    ini.WriteBool(kOthers, "SplashCheck", h.SplashCheck.Checked());
+    ini.WriteInteger(kOthers, "SplashPos", h.SplashPosBox.ItemIndex());
+    ini.WriteBool(kOthers, "ZoomCheck", h.ZoomCheck.Checked());
+    ini.WriteBool(kOthers, "COM1", h.Com1.Checked());
+    ini.WriteBool(kOthers, "COM2", h.Com2.Checked());
+    ini.WriteBool(kOthers, "COM3", h.Com3.Checked());
+    ini.WriteBool(kOthers, "COM4", h.Com4.Checked());
+    ini.WriteBool(kOthers, "COM5", h.Com5.Checked());
+    ini.WriteBool(kOthers, "SSCheck", h.SSCheck.Checked());
+    ini.WriteBool(kOthers, "AppCheck", h.AppCheck.Checked());
+    ini.WriteBool(kOthers, "Icon1", h.IconRadio1.Checked());
+    ini.WriteBool(kOthers, "Icon2", h.IconRadio2.Checked());
+
+    SaveOnEvent(ini, h, kStartControls);
+    SaveOnEvent(ini, h, kEndControls);
+}
+
+std::vector<std::string> LoadProcessList(Registry& registry) {
+    const RegIniFile ini(registry, kStoreKey);
+    return SplitList(ini.ReadString(kOthers, "Process", kDefaultProcessList));
+}
+
+void SaveProcessList(Registry& registry, const std::vector<std::string>& items) {
+    RegIniFile ini(registry, kStoreKey);
+    ini.WriteString(kOthers, "Process", JoinList(items));
+}
+
+void CreateSettings(SettingsHolder& holder, Registry& registry, const SystemFolders& folders,
+                    bool app_check_available) {
+    LoadSettings(holder, registry, folders);
+    holder.AfterLoad(app_check_available);
+}
+
+void CancelSettings(SettingsHolder& holder, Registry& registry, const SystemFolders& folders) {
+    if (!holder.Modified()) return;
+    LoadSettings(holder, registry, folders);
+    holder.AfterReload();
+}
+
+void UpdateSettings(SettingsHolder& holder, Registry& registry,
+                    const std::function<void()>& apply_settings) {
+    if (holder.FolderListBox.Count() == 0) {
+        holder.PageControl1.SetItemIndex(static_cast<int>(SettingPage::BasePage));
+        throw EInvalidOperation(kNoFolderError);
+    }
+    try {
+        if (apply_settings) apply_settings();
+    } catch (const EInvalidOperation&) {
+        holder.PageControl1.SetItemIndex(static_cast<int>(SettingPage::HotkeyPage));
+        throw;
+    }
+    if (holder.Modified()) SaveSettings(holder, registry);
+    holder.ClearModified();
+}
+
+bool ConfirmSettings(SettingsHolder& holder, Registry& registry,
+                     const std::function<void()>& apply_settings) {
+    try {
+        UpdateSettings(holder, registry, apply_settings);
+    } catch (const EInvalidOperation&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kyrc

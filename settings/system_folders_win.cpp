@@ -1,0 +1,62 @@
+#include "settings/system_folders_win.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/text_win.h"
+
+namespace kyrc {
+
+namespace {
+
+constexpr DWORD kBuffer = MAX_PATH;
+
+// Calls a "fill this buffer" function of the system, growing the buffer when it reports
+// that more is needed. get(buffer, size) returns the characters written without the zero,
+// or the size needed with it, or 0 on failure.
+template <typename Get>
+bool Fetch(Get get, std::wstring& out) {
+    std::vector<wchar_t> buffer(kBuffer);
+    DWORD n = get(buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n >= buffer.size()) {
+        buffer.resize(n + 1);
+        n = get(buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n >= buffer.size()) return false;
+    }
+    if (n == 0) return false;
+    out.assign(buffer.data(), n);
+    return true;
+}
+
+}  // namespace
+
+bool Win32SystemFolders::WindowsDirectory(std::string& path) const {
+    std::wstring wide;
+    if (!Fetch([](wchar_t* b, DWORD n) { return GetWindowsDirectoryW(b, n); }, wide)) return false;
+    path = Narrow(wide);
+    return true;
+}
+
+std::string Win32SystemFolders::ExpandEnvironment(const std::string& text) const {
+    const std::wstring source = Widen(text);
+    std::vector<wchar_t> buffer(kBuffer);
+    DWORD n = ExpandEnvironmentStringsW(source.c_str(), buffer.data(),
+                                        static_cast<DWORD>(buffer.size()));
+    if (n > buffer.size()) {
+        buffer.resize(n);
+        n = ExpandEnvironmentStringsW(source.c_str(), buffer.data(),
+                                      static_cast<DWORD>(buffer.size()));
+    }
+    // n counts the terminating zero.
+    if (n == 0 || n > buffer.size()) return text;
+    return Narrow(std::wstring(buffer.data(), n - 1));
+}
+
+std::string Win32SystemFolders::TempPath() const {
+    std::wstring wide;
+    if (!Fetch([](wchar_t* b, DWORD n) { return GetTempPathW(n, b); }, wide)) return std::string();
+    return Narrow(wide);
+}
+
+}  // namespace kyrc

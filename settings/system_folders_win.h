@@ -1,0 +1,15 @@
+// The system folders through the W API.
+#pragma once
+
+#include "settings/system_folders.h"
+
+namespace kyrc {
+
+class Win32SystemFolders : public SystemFolders {
+public:
+    bool WindowsDirectory(std::string& path) const override;
+    std::string ExpandEnvironment(const std::string& text) const override;
+    std::string TempPath() const override;
+};
+
+}  // namespace kyrc

@@ -1,0 +1,550 @@
+#include "settings/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/memory_registry.h"
+#include "settings/reg_ini.h"
+
+namespace kyrc {
+namespace {
+
+const std::string kStore = kStoreKey;
+
+class FakeFolders : public SystemFolders {
+public:
+    bool WindowsDirectory(std::string& path) const override {
+        if (windows.empty()) return false;
+        path = windows;
+        return true;
+    }
+    std::string ExpandEnvironment(const std::string& text) const override {
+        return home.empty() ? text : home;
+    }
+    std::string TempPath() const override { return temp; }
+
+    std::string windows = "C:\\WINNT";
+    std::string home = "\\Users\\表";
+    std::string temp = "C:\\TEMP\\";
+};
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void Put(const std::string& section, const std::string& name, const std::string& text) {
+        PutRaw(section, name, regtype::kSz, StringData(text));
+    }
+    void PutRaw(const std::string& section, const std::string& name, uint32_t type,
+                std::vector<uint8_t> data) {
+        reg.CreateKey(JoinKey(kStore, section))->WriteValue(RegValue{name, type, data});
+    }
+    // The value's text, "<missing>" when there is none; REG_SZ is required.
+    std::string Stored(const std::string& section, const std::string& name) {
+        auto key = reg.OpenKey(JoinKey(kStore, section), RegAccess::Read);
+        RegValue v;
+        if (!key || key->ReadValue(name, v) != ReadStatus::Ok) return "<missing>";
+        EXPECT_EQ(v.type, regtype::kSz) << name;
+        return StringFromData(v.data);
+    }
+    std::vector<std::string> Names(const std::string& section) {
+        std::vector<RegValue> values;
+        auto key = reg.OpenKey(JoinKey(kStore, section), RegAccess::Read);
+        if (key) key->EnumValues(values);
+        std::vector<std::string> names;
+        for (const auto& v : values) names.push_back(v.name);
+        return names;
+    }
+    std::string LoadError() {
+        try {
+            LoadSettings(h, reg, folders);
+        } catch (const ERegistryException& e) {
+            return e.what();
+        }
+        return "<no error>";
+    }
+    std::string SaveError() {
+        try {
+            SaveSettings(h, reg);
+        } catch (const ERegistryException& e) {
+            return e.what();
+        }
+        return "<no error>";
+    }
+
+    MemoryRegistry reg;
+    FakeFolders folders;
+    SettingsHolder h;
+};
+
+TEST(StrToIntDef, AcceptsWhatTheRunTimeAccepts) {
+    struct Case {
+        const char* text;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"10", 10}, {"0", 0}, {"-1", -1}, {"+7", 7}, {"  12", 12}, {"007", 7},
+        {"$1F", 31}, {"$ff", 255}, {"0x10", 16}, {"0X10", 16}, {"$FFFFFFFF", -1},
+        {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
+        // not numbers: the default
+        {"", 99}, {" ", 99}, {"-", 99}, {"+", 99}, {"$", 99}, {"0x", 99}, {"12a", 99},
+        {"1 ", 99}, {"abc", 99}, {"1.5", 99}, {"2147483648", 99}, {"-2147483649", 99},
+        {"$100000000", 99}, {"-$10", 99}, {"１２", 99},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StrToIntDef(c.text, 99), c.value) << "'" << c.text << "'";
+}
+
+TEST_F(SettingsStoreTest, FirstRunCreatesTheKeyEmptyAndShowsTheDefaults) {
+    CreateSettings(h, reg, folders, false);
+    ASSERT_TRUE(reg.KeyExists(kStore));
+    std::vector<std::string> subkeys;
+    std::vector<RegValue> values;
+    auto key = reg.OpenKey(kStore, RegAccess::Read);
+    key->EnumSubKeys(subkeys);
+    key->EnumValues(values);
+    EXPECT_TRUE(subkeys.empty());
+    EXPECT_TRUE(values.empty());
+
+    EXPECT_EQ(h.FolderListBox.Items(), std::vector<std::string>{"C:\\WINNT"});
+    EXPECT_EQ(h.TempFolderEdit.Text(), "\\Users\\表\\KYRCTEMP");
+    EXPECT_EQ(h.TimeBar.Position(), 10);
+    EXPECT_EQ(h.TimeEdit.Text(), "10");
+    EXPECT_EQ(h.Border.Value(), 60);
+    EXPECT_EQ(h.ArrayGroup.ItemIndex(), 0);
+    EXPECT_EQ(h.SplashPosBox.ItemIndex(), 0);
+    EXPECT_TRUE(h.TileRadio.Checked() && h.PTileRadio.Checked() && h.STileRadio.Checked() &&
+                h.ETileRadio.Checked());
+    EXPECT_TRUE(h.PSuspendCheck.Checked() && h.IconRadio1.Checked() && h.StartAutoSet.Checked() &&
+                h.EndAutoSet.Checked());
+    EXPECT_FALSE(h.NotTimerCheck.Checked() || h.JpegCheck.Checked() || h.AppCheck.Checked());
+    EXPECT_EQ(h.PanicKey.HotKey(), 0);
+    // The enabling rules after the creation.
+    EXPECT_FALSE(h.Border.Enabled());
+    EXPECT_FALSE(h.StartAutoSet.Enabled() || h.StartGroupBox.Enabled() || h.EndManSet.Enabled());
+    EXPECT_FALSE(h.AppCheck.Enabled());
+    EXPECT_FALSE(h.AppSetBtn.Enabled());
+    EXPECT_TRUE(h.AddBtn.Enabled() && h.DeleteBtn.Enabled());
+    EXPECT_FALSE(h.Modified());
+}
+
+TEST_F(SettingsStoreTest, FolderListSplitsAtEverySemicolon) {
+    struct Case {
+        const char* stored;  // nullptr: no value
+        std::vector<std::string> folders;
+    };
+    const Case cases[] = {
+        {"C:\\A;C:\\B", {"C:\\A"}},
+        {"C:\\A;;C:\\B;", {"C:\\A", "", "C:\\B"}},
+        {"C:\\表;", {"C:\\表"}},
+        {";", {""}},
+        {"", {"C:\\WINNT"}},
+        {"C:\\A", {"C:\\WINNT"}},
+        {nullptr, {"C:\\WINNT"}},
+    };
+    for (const Case& c : cases) {
+        MemoryRegistry fresh;
+        if (c.stored)
+            fresh.CreateKey(kStore + "\\Standard")
+                ->WriteValue(RegValue{"BmpPath", regtype::kSz, StringData(c.stored)});
+        SettingsHolder holder;
+        LoadSettings(holder, fresh, folders);
+        EXPECT_EQ(holder.FolderListBox.Items(), c.folders) << (c.stored ? c.stored : "missing");
+    }
+}
+
+TEST_F(SettingsStoreTest, MoreThanTwentyFoldersAllLoadAndAddIsOff) {
+    std::string list;
+    for (int i = 0; i < 25; ++i) list += "C:\\P" + std::to_string(i) + ";";
+    Put("Standard", "BmpPath", list);
+    CreateSettings(h, reg, folders, true);
+    EXPECT_EQ(h.FolderListBox.Count(), 25);
+    EXPECT_FALSE(h.AddBtn.Enabled());
+}
+
+TEST_F(SettingsStoreTest, NumbersAreBroughtIntoTheirControlsRange) {
+    struct Case {
+        const char* name;
+        const char* stored;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Interval", "0", 1},     {"Interval", "500", 120}, {"Interval", "abc", 10},
+        {"Interval", "-5", 1},    {"Interval", "$1E", 30},  {"Interval", "", 10},
+        {"Border", "150", 100},   {"Border", "-3", 0},      {"Border", "x", 60},
+        {"Arrange", "7", 3},      {"Arrange", "-4", -1},    {"Arrange", "2", 2},
+        {"SplashPos", "7", -1},   {"SplashPos", "4", 4},    {"SplashPos", "-1", -1},
+    };
+    for (const Case& c : cases) {
+        MemoryRegistry fresh;
+        const char* section = std::string(c.name) == "SplashPos" ? "Others" : "Standard";
+        fresh.CreateKey(kStore + "\\" + section)
+            ->WriteValue(RegValue{c.name, regtype::kSz, StringData(c.stored)});
+        SettingsHolder s;
+        LoadSettings(s, fresh, folders);
+        const std::string name = c.name;
+        const int got = name == "Interval" ? s.TimeBar.Position()
+                        : name == "Border" ? s.Border.Value()
+                        : name == "Arrange" ? s.ArrayGroup.ItemIndex()
+                                            : s.SplashPosBox.ItemIndex();
+        EXPECT_EQ(got, c.expected) << c.name << "=" << c.stored;
+    }
+}
+
+TEST_F(SettingsStoreTest, RadioGroupsEndWithTheLastTrueFlag) {
+    Put("Standard", "Tile", "1");
+    Put("Standard", "Center", "1");
+    Put("Panic", "Tile", "0");
+    Put("Panic", "Center", "2");       // any number but 0 is true
+    Put("OnStart", "Tile", "yes");     // no number: the default (true)
+    Put("OnStart", "Center", "0");
+    Put("OnEnd", "Tile", "0");         // all false: none on
+    Put("Others", "Icon1", "1");
+    Put("Others", "Icon2", "1");
+    CreateSettings(h, reg, folders, true);
+    EXPECT_TRUE(h.CenterRadio.Checked());
+    EXPECT_FALSE(h.TileRadio.Checked() || h.AutoRadio.Checked());
+    EXPECT_TRUE(h.PCenterRadio.Checked());
+    EXPECT_TRUE(h.PStretchCheck.Enabled());
+    EXPECT_FALSE(h.PTileRadio.Checked());
+    EXPECT_TRUE(h.STileRadio.Checked());
+    EXPECT_FALSE(h.ETileRadio.Checked() || h.ECenterRadio.Checked());
+    EXPECT_TRUE(h.IconRadio2.Checked());
+    EXPECT_FALSE(h.IconRadio1.Checked());
+
+    MemoryRegistry all_false;
+    for (const char* name : {"Tile", "Center", "Auto"})
+        all_false.CreateKey(kStore + "\\Standard")
+            ->WriteValue(RegValue{name, regtype::kSz, StringData("0")});
+    SettingsHolder s;
+    LoadSettings(s, all_false, folders);
+    EXPECT_FALSE(s.TileRadio.Checked() || s.CenterRadio.Checked() || s.AutoRadio.Checked());
+}
+
+TEST_F(SettingsStoreTest, EnablingRulesHoldAfterALoad) {
+    Put("Standard", "NotTimer", "1");
+    Put("Standard", "Auto", "1");
+    Put("Standard", "JpegEnable", "1");
+    Put("Others", "AppCheck", "1");
+    Put("Others", "SplashCheck", "1");
+    Put("OnStart", "StartChange", "1");
+    Put("OnStart", "ManSet", "1");
+    Put("OnStart", "Center", "1");
+    Put("OnEnd", "ManSet", "1");      // EndChange off: the end page stays greyed
+    Put("OnEnd", "Center", "1");
+    CreateSettings(h, reg, folders, false);
+    EXPECT_FALSE(h.TimeBar.Enabled() || h.TimeEdit.Enabled() || h.Label8.Enabled());
+    EXPECT_TRUE(h.Border.Enabled() && h.TempFolderEdit.Enabled() && h.SplashPosBox.Enabled());
+    EXPECT_FALSE(h.AppCheck.Enabled());
+    EXPECT_TRUE(h.AppCheck.Checked());
+    EXPECT_TRUE(h.AppSetBtn.Enabled());  // still driven by the checked AppCheck
+    EXPECT_TRUE(h.StartGroupBox.Enabled() && h.SCenterRadio.Enabled() && h.SStretchCheck.Enabled());
+    EXPECT_FALSE(h.EndManSet.Enabled() || h.EndGroupBox.Enabled() || h.EStretchCheck.Enabled());
+    EXPECT_FALSE(h.Modified());
+}
+
+TEST_F(SettingsStoreTest, WrongTypeStopsTheLoadWithTheValuesBeforeItApplied) {
+    Put("Standard", "BmpPath", "");
+    PutRaw("Standard", "JpegEnable", regtype::kDword, {1, 0, 0, 0});
+    Put("Standard", "Interval", "30");
+    Put("Standard", "Border", "20");
+    Put("Standard", "JpegTo8bit", "1");
+    EXPECT_EQ(LoadError(), "'JpegEnable' のデータ型が不正です");
+    EXPECT_EQ(h.TimeBar.Position(), 30);
+    EXPECT_EQ(h.Border.Value(), 20);
+    EXPECT_FALSE(h.JpegTo8bit.Checked());
+    EXPECT_EQ(h.FolderListBox.Count(), 0);  // no Windows directory added
+    EXPECT_EQ(h.TempFolderEdit.Text(), "");  // no default folder either
+
+    MemoryRegistry dword;
+    dword.CreateKey(kStore + "\\Standard")
+        ->WriteValue(RegValue{"Interval", regtype::kDword, {10, 0, 0, 0}});
+    SettingsHolder s;
+    try {
+        LoadSettings(s, dword, folders);
+        FAIL() << "no error";
+    } catch (const ERegistryException& e) {
+        EXPECT_STREQ(e.what(), "'Interval' のデータ型が不正です");
+    }
+}
+
+TEST_F(SettingsStoreTest, EmptyDataOfAnyTypeAndExpandableTextRead) {
+    PutRaw("Standard", "Interval", regtype::kDword, {});   // empty: the default
+    PutRaw("Standard", "NotTimer", regtype::kBinary, {});
+    PutRaw("Panic", "Bitmap", regtype::kExpandSz, StringData("%WINDIR%\\p.bmp"));
+    PutRaw("OnStart", "StartBmp", regtype::kSz, StringData("a.bmp\0tail"));
+    PutRaw("OnEnd", "EndBmp", regtype::kSz, {});
+    LoadSettings(h, reg, folders);
+    EXPECT_EQ(h.TimeBar.Position(), 10);
+    EXPECT_FALSE(h.NotTimerCheck.Checked());
+    EXPECT_EQ(h.PanicFileEdit.Text(), "%WINDIR%\\p.bmp");
+    EXPECT_EQ(h.StartBmpEdit.Text(), "a.bmp");
+    EXPECT_EQ(h.EndBmpEdit.Text(), "");
+}
+
+TEST_F(SettingsStoreTest, ReadFailureNamesTheValue) {
+    Put("Standard", "Border", "20");
+    reg.FailRead(kStore + "\\Standard", "Border");
+    EXPECT_EQ(LoadError(), "'Border' の取得に失敗しました");
+}
+
+TEST_F(SettingsStoreTest, TemporaryFolderFallsBackToTheSystemTempFolder) {
+    folders.home.clear();  // %HOMEPATH% not defined
+    EXPECT_EQ(DefaultTempFolder(folders), "C:\\TEMP\\KYRCTEMP");
+    folders.temp = "C:\\TEMP";
+    EXPECT_EQ(DefaultTempFolder(folders), "C:\\TEMP\\KYRCTEMP");
+    folders.home = "%homepath%";  // compared without regard to case
+    EXPECT_EQ(DefaultTempFolder(folders), "C:\\TEMP\\KYRCTEMP");
+
+    folders.windows.clear();  // the system call fails
+    LoadSettings(h, reg, folders);
+    EXPECT_EQ(h.FolderListBox.Items(), std::vector<std::string>{"C:\\WINDOWS"});
+
+    Put("Standard", "TempFolder", "D:\\Mine");
+    SettingsHolder s;
+    LoadSettings(s, reg, folders);
+    EXPECT_EQ(s.TempFolderEdit.Text(), "D:\\Mine");
+}
+
+// Every control away from its default, so the round trip shows each value.
+void SetEverything(SettingsHolder& s) {
+    s.FolderListBox.SetItems({"C:\\壁紙", "", "D:\\B"});
+    s.TimeBar.SetPosition(77);
+    s.NotTimerCheck.SetChecked(true);
+    s.AutoRadio.SetChecked(true);
+    s.Border.SetValue(33);
+    s.StretchCheck.SetChecked(true);
+    s.ArrayGroup.SetItemIndex(3);
+    s.JpegCheck.SetChecked(true);
+    s.JpegTo8bit.SetChecked(true);
+    s.TempFolderEdit.SetText("E:\\一時");
+    s.PanicFileEdit.SetText("C:\\パニック.bmp");
+    s.PCenterRadio.SetChecked(true);
+    s.PStretchCheck.SetChecked(true);
+    s.PSuspendCheck.SetChecked(false);
+    s.PanicBlack.SetChecked(true);
+    s.PanicKey.SetHotKey(0x4000 | 'P');
+    s.ForceKey.SetHotKey(0x8000 | 0x2000 | 'F');
+    s.SuspendKey.SetHotKey(0xE000 | 0x70);
+    s.SplashCheck.SetChecked(true);
+    s.SplashPosBox.SetItemIndex(4);
+    s.ZoomCheck.SetChecked(true);
+    s.Com1.SetChecked(true);
+    s.Com4.SetChecked(true);
+    s.SSCheck.SetChecked(true);
+    s.AppCheck.SetChecked(true);
+    s.IconRadio2.SetChecked(true);
+    s.StartChangeCheck.SetChecked(true);
+    s.StartManSet.SetChecked(true);
+    s.StartBmpEdit.SetText("s.jpg");
+    s.SCenterRadio.SetChecked(true);
+    s.SStretchCheck.SetChecked(true);
+    s.EndChangeCheck.SetChecked(true);
+    s.EndManSet.SetChecked(true);
+    s.EndBmpEdit.SetText("e.bmp");
+    s.ECenterRadio.SetChecked(true);
+}
+
+// The settings as text, one line per stored value.
+std::string Describe(const SettingsHolder& s) {
+    std::string out = "folders=";
+    for (const auto& f : s.FolderListBox.Items()) out += f + "|";
+    out += " interval=" + std::to_string(s.TimeBar.Position()) +
+           " border=" + std::to_string(s.Border.Value()) +
+           " arrange=" + std::to_string(s.ArrayGroup.ItemIndex()) +
+           " splash=" + std::to_string(s.SplashPosBox.ItemIndex()) +
+           " keys=" + std::to_string(s.PanicKey.HotKey()) + "," +
+           std::to_string(s.ForceKey.HotKey()) + "," + std::to_string(s.SuspendKey.HotKey()) +
+           " temp=" + s.TempFolderEdit.Text() + " panic=" + s.PanicFileEdit.Text() +
+           " start=" + s.StartBmpEdit.Text() + " end=" + s.EndBmpEdit.Text() + " checks=";
+    for (ControlState* c : s.Controls())
+        if (auto* b = dynamic_cast<CheckBoxState*>(c)) out += b->Checked() ? '1' : '0';
+    return out;
+}
+
+TEST_F(SettingsStoreTest, SaveThenLoadGivesEverySettingBack) {
+    SetEverything(h);
+    SaveSettings(h, reg);
+    SettingsHolder back;
+    CreateSettings(back, reg, folders, true);
+    EXPECT_EQ(Describe(back), Describe(h));
+
+    // Defaults too: a fresh holder saved and loaded is the fresh holder after a load.
+    MemoryRegistry other;
+    SettingsHolder plain, loaded;
+    CreateSettings(plain, other, folders, true);
+    SaveSettings(plain, other);
+    CreateSettings(loaded, other, folders, true);
+    EXPECT_EQ(Describe(loaded), Describe(plain));
+}
+
+TEST_F(SettingsStoreTest, RoundTripLosesOnlyWhatTheEncodingCannotHold) {
+    h.FolderListBox.SetItems({"C:\\A;B"});
+    h.TempFolderEdit.SetText("");
+    h.PanicKey.SetHotKey(0x4000 | 0x2E, true);  // extended Ctrl+Del
+    SaveSettings(h, reg);
+    EXPECT_EQ(Stored("Standard", "BmpPath"), "C:\\A;B;");
+    SettingsHolder back;
+    LoadSettings(back, reg, folders);
+    EXPECT_EQ(back.FolderListBox.Items(), (std::vector<std::string>{"C:\\A", "B"}));
+    EXPECT_EQ(back.TempFolderEdit.Text(), "\\Users\\表\\KYRCTEMP");
+    EXPECT_EQ(back.PanicKey.HotKey(), 0x4000 | 0x2E);
+    EXPECT_FALSE(back.PanicKey.Extended());
+
+    h.FolderListBox.Clear();
+    SaveSettings(h, reg);
+    EXPECT_EQ(Stored("Standard", "BmpPath"), "");
+    LoadSettings(back, reg, folders);
+    EXPECT_EQ(back.FolderListBox.Items(), std::vector<std::string>{"C:\\WINNT"});
+}
+
+TEST_F(SettingsStoreTest, SaveWritesEveryValueAsTextInItsOrder) {
+    SetEverything(h);
+    h.Border.SetText("abc");  // no integer: counts as 0
+    h.ArrayGroup.SetItemIndex(-1);
+    SaveSettings(h, reg);
+    EXPECT_EQ(Stored("", "Ver"), "1.55");
+    EXPECT_EQ(Names("Standard"),
+              (std::vector<std::string>{"BmpPath", "Interval", "NotTimer", "Tile", "Center", "Auto",
+                                        "Border", "Stretch", "Arrange", "JpegEnable", "JpegTo8bit",
+                                        "TempFolder"}));
+    EXPECT_EQ(Names("Panic"), (std::vector<std::string>{"Bitmap", "Tile", "Center", "Stretch",
+                                                        "Suspend", "BlackOut"}));
+    EXPECT_EQ(Names("Hotkey"), (std::vector<std::string>{"Panic", "Force", "Suspend"}));
+    EXPECT_EQ(Names("Others"),
+              (std::vector<std::string>{"SplashCheck", "SplashPos", "ZoomCheck", "COM1", "COM2",
+                                        "COM3", "COM4", "COM5", "SSCheck", "AppCheck", "Icon1",
+                                        "Icon2"}));
+    EXPECT_EQ(Names("OnStart"), (std::vector<std::string>{"StartChange", "AutoSet", "ManSet",
+                                                          "StartBmp", "Tile", "Center", "Stretch"}));
+    EXPECT_EQ(Names("OnEnd"), (std::vector<std::string>{"EndChange", "AutoSet", "ManSet", "EndBmp",
+                                                        "Tile", "Center", "Stretch"}));
+    EXPECT_EQ(Stored("Standard", "BmpPath"), "C:\\壁紙;;D:\\B;");
+    EXPECT_EQ(Stored("Standard", "Interval"), "77");
+    EXPECT_EQ(Stored("Standard", "Border"), "0");
+    EXPECT_EQ(Stored("Standard", "Arrange"), "-1");
+    EXPECT_EQ(Stored("Standard", "Tile"), "0");
+    EXPECT_EQ(Stored("Standard", "Auto"), "1");
+    EXPECT_EQ(Stored("Hotkey", "Suspend"), "57456");  // unsigned 16-bit
+    EXPECT_EQ(Stored("OnEnd", "Stretch"), "0");
+    EXPECT_EQ(Stored("Others", "Process"), "<missing>");  // not the settings dialog's value
+}
+
+TEST_F(SettingsStoreTest, WriteFailuresStopTheSaveWithTheirTexts) {
+    reg.FailCreate(kStore + "\\Panic");
+    EXPECT_EQ(SaveError(), "キー Panic の作成に失敗しました");
+    EXPECT_EQ(Stored("Standard", "TempFolder"), "");  // the whole section before it
+    EXPECT_EQ(Stored("", "Ver"), "1.55");
+    EXPECT_FALSE(reg.KeyExists(kStore + "\\Panic"));
+
+    MemoryRegistry other;
+    other.FailWrite(kStore + "\\Standard", "Arrange");
+    try {
+        SaveSettings(h, other);
+        FAIL() << "no error";
+    } catch (const ERegistryException& e) {
+        EXPECT_STREQ(e.what(), "'Arrange' の設定に失敗しました");
+    }
+    auto key = other.OpenKey(kStore + "\\Standard", RegAccess::Read);
+    RegValue v;
+    EXPECT_EQ(key->ReadValue("Stretch", v), ReadStatus::Ok);
+    EXPECT_EQ(key->ReadValue("JpegEnable", v), ReadStatus::Missing);
+
+    MemoryRegistry no_store;
+    no_store.FailCreate(kStore);
+    SettingsHolder s;
+    LoadSettings(s, no_store, folders);  // nothing to read: the defaults
+    EXPECT_EQ(s.TimeBar.Position(), 10);
+    try {
+        SaveSettings(s, no_store);
+        FAIL() << "no error";
+    } catch (const ERegistryException& e) {
+        EXPECT_STREQ(e.what(), "キー Software\\QAV Soft\\KYRC の作成に失敗しました");
+    }
+}
+
+TEST_F(SettingsStoreTest, ProcessListKeepsMissingApartFromEmpty) {
+    EXPECT_EQ(LoadProcessList(reg), (std::vector<std::string>{"SCANDSKW.EXE", "DEFRAG.EXE"}));
+    EXPECT_TRUE(reg.KeyExists(kStore));
+    Put("Others", "Process", "");
+    EXPECT_TRUE(LoadProcessList(reg).empty());
+    Put("Others", "Process", "a.exe;B.EXE");  // no final ";": the last one is lost
+    EXPECT_EQ(LoadProcessList(reg), std::vector<std::string>{"a.exe"});
+
+    SaveProcessList(reg, {});
+    EXPECT_EQ(Stored("Others", "Process"), "");
+    EXPECT_TRUE(LoadProcessList(reg).empty());
+    SaveProcessList(reg, {"X.EXE", "X.EXE", "表.EXE"});
+    EXPECT_EQ(Stored("Others", "Process"), "X.EXE;X.EXE;表.EXE;");
+
+    // The settings dialog's save and load leave it alone.
+    SaveSettings(h, reg);
+    EXPECT_EQ(Stored("Others", "Process"), "X.EXE;X.EXE;表.EXE;");
+}
+
+TEST_F(SettingsStoreTest, CancelReloadsOnlyUnappliedChanges) {
+    Put("Standard", "Interval", "20");
+    CreateSettings(h, reg, folders, true);
+    Put("Standard", "Interval", "40");  // changed from outside
+    CancelSettings(h, reg, folders);
+    EXPECT_EQ(h.TimeBar.Position(), 20);  // no changes: nothing reloaded
+
+    h.TimeBar.SetPosition(90);
+    h.FolderListBox.Clear();
+    h.UpdateFolderButtons();
+    CancelSettings(h, reg, folders);
+    EXPECT_EQ(h.TimeBar.Position(), 40);
+    EXPECT_EQ(h.TimeEdit.Text(), "40");
+    EXPECT_EQ(h.FolderListBox.Count(), 1);
+    EXPECT_TRUE(h.DeleteBtn.Enabled());
+    EXPECT_FALSE(h.Modified());
+}
+
+TEST_F(SettingsStoreTest, UpdateAppliesAndSavesOnlyWithChanges) {
+    CreateSettings(h, reg, folders, true);
+    int applied = 0;
+    const auto apply = [&] { ++applied; };
+
+    UpdateSettings(h, reg, apply);  // no changes: applied, not saved
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(Stored("", "Ver"), "<missing>");
+
+    h.TimeBar.SetPosition(15);
+    UpdateSettings(h, reg, apply);
+    EXPECT_EQ(applied, 2);
+    EXPECT_EQ(Stored("Standard", "Interval"), "15");
+    EXPECT_FALSE(h.Modified());
+
+    // A refused hotkey: HotkeyPage, the error again, nothing saved, the mark kept.
+    h.TimeBar.SetPosition(16);
+    h.PageControl1.SetItemIndex(static_cast<int>(SettingPage::OtherPage));
+    const auto refuse = [] { throw EInvalidOperation("Ctrl+P は設定できません"); };
+    EXPECT_THROW(UpdateSettings(h, reg, refuse), EInvalidOperation);
+    EXPECT_EQ(h.PageControl1.ItemIndex(), static_cast<int>(SettingPage::HotkeyPage));
+    EXPECT_EQ(Stored("Standard", "Interval"), "15");
+    EXPECT_TRUE(h.Modified());
+    EXPECT_FALSE(ConfirmSettings(h, reg, refuse));  // OK stays open, silently
+
+    // No folder: BasePage and the error; ApplySettings does not run.
+    h.FolderListBox.Clear();
+    try {
+        UpdateSettings(h, reg, apply);
+        FAIL() << "no error";
+    } catch (const EInvalidOperation& e) {
+        EXPECT_STREQ(e.what(), kNoFolderError);
+    }
+    EXPECT_EQ(h.PageControl1.ItemIndex(), static_cast<int>(SettingPage::BasePage));
+    EXPECT_EQ(applied, 2);
+
+    // A store error passes on: OK shows it and closes, the mark stays.
+    h.AddFolder("C:\\F");
+    reg.FailWrite(kStore + "\\Standard", "BmpPath");
+    EXPECT_THROW(ConfirmSettings(h, reg, apply), ERegistryException);
+    EXPECT_TRUE(h.Modified());
+    MemoryRegistry fine;
+    EXPECT_TRUE(ConfirmSettings(h, fine, apply));
+    EXPECT_FALSE(h.Modified());
+}
+
+}  // namespace
+}  // namespace kyrc
