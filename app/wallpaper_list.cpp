@@ -42,16 +42,25 @@ bool WallpaperList::Add(const std::string& path) {
 }
 
 void WallpaperList::Assign(std::vector<std::string> paths) {
-    // Stable, so among equal paths the one met first leads its run and survives the unique.
-    std::stable_sort(paths.begin(), paths.end(), [this](const std::string& a, const std::string& b) {
-        return compare_(a, b) < 0;
+    // Equal paths keep the order they came in, so the one met first leads its run and stays.
+    struct Tagged {
+        std::string path;
+        std::size_t order;
+    };
+    std::vector<Tagged> tagged;
+    tagged.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) tagged.push_back({std::move(paths[i]), i});
+    std::sort(tagged.begin(), tagged.end(), [this](const Tagged& a, const Tagged& b) {
+        const int r = compare_(a.path, b.path);
+        return r < 0 || (r == 0 && a.order < b.order);
     });
-    const auto end = std::unique(paths.begin(), paths.end(),
-                                 [this](const std::string& a, const std::string& b) {
-                                     return compare_(a, b) == 0;
-                                 });
-    paths.erase(end, paths.end());
-    items_ = std::move(paths);
+    items_.clear();
+    items_.reserve(tagged.size());
+    for (auto& t : tagged) {
+        if (items_.empty() || compare_(items_.back(), t.path) != 0) {
+            items_.push_back(std::move(t.path));
+        }
+    }
 }
 
 int WallpaperList::IndexOf(const std::string& path) const {
