@@ -1,0 +1,54 @@
+#include "app/wallpaper_list_win.h"
+
+#include <windows.h>
+
+#include "platform/text_win.h"
+
+namespace kyrc {
+
+namespace {
+
+class FindHandle {
+public:
+    explicit FindHandle(HANDLE h) : h_(h) {}
+    ~FindHandle() {
+        if (h_ != INVALID_HANDLE_VALUE) FindClose(h_);
+    }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    HANDLE get() const { return h_; }
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE h_;
+};
+
+}  // namespace
+
+int CompareUserLocale(const std::string& a, const std::string& b) {
+    const std::wstring wa = Widen(a);
+    const std::wstring wb = Widen(b);
+    const int r = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, wa.c_str(),
+                                 static_cast<int>(wa.size()), wb.c_str(),
+                                 static_cast<int>(wb.size()));
+    if (r == 0) return wa.compare(wb) < 0 ? -1 : (wa == wb ? 0 : 1);  // the call failed
+    return r - CSTR_EQUAL;
+}
+
+void Win32DirectoryEnumerator::Enumerate(
+    const std::string& pattern, const std::function<void(const std::string& name)>& onEntry) const {
+    WIN32_FIND_DATAW data;
+    FindHandle find(FindFirstFileW(Widen(pattern).c_str(), &data));
+    if (!find.valid()) return;
+    do {
+        onEntry(Narrow(data.cFileName));
+    } while (FindNextFileW(find.get(), &data));
+}
+
+std::uint32_t Win32Clock::MillisecondsSinceMidnightUtc() const {
+    SYSTEMTIME t;
+    GetSystemTime(&t);
+    return ((t.wHour * 60u + t.wMinute) * 60u + t.wSecond) * 1000u + t.wMilliseconds;
+}
+
+}  // namespace kyrc
