@@ -21,7 +21,8 @@ bool IsConsole(HANDLE handle) {
 Win32Console::Win32Console()
     : out_(GetStdHandle(STD_OUTPUT_HANDLE)),
       out_is_console_(IsConsole(out_)),
-      in_is_console_(IsConsole(GetStdHandle(STD_INPUT_HANDLE))) {
+      in_(GetStdHandle(STD_INPUT_HANDLE)),
+      in_is_console_(IsConsole(in_)) {
     // Exact bytes both ways: no CR LF translation, no end of file at Ctrl+Z.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stdin), _O_BINARY);
@@ -51,13 +52,25 @@ void Win32Console::WritePrompt(const std::string& utf8) {
 }
 
 int Win32Console::ReadByte() {
-    const int c = std::fgetc(stdin);
-    return c == EOF ? -1 : c;
+    if (!in_is_console_) {
+        const int c = std::fgetc(stdin);
+        return c == EOF ? -1 : c;
+    }
+    // A console hands out characters: read them wide, whatever its code page, as UTF-8.
+    while (pending_pos_ >= pending_.size()) {
+        wchar_t buffer[256];
+        DWORD read = 0;
+        if (!ReadConsoleW(in_, buffer, 256, &read, nullptr) || read == 0) return -1;
+        pending_ = Narrow(std::wstring(buffer, read));
+        pending_pos_ = 0;
+    }
+    return static_cast<unsigned char>(pending_[pending_pos_++]);
 }
 
 std::string Win32Console::DecodeInput(const std::string& bytes) const {
-    const UINT code_page = in_is_console_ ? GetConsoleCP() : 932;
+    if (in_is_console_) return bytes;  // already UTF-8
     if (bytes.empty()) return std::string();
+    const UINT code_page = 932;
     const int n = MultiByteToWideChar(code_page, 0, bytes.data(), static_cast<int>(bytes.size()),
                                       nullptr, 0);
     if (n <= 0) return std::string(bytes.size(), '?');

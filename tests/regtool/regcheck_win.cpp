@@ -3,6 +3,7 @@
 //   regcheck seed KEY    the sample settings tree (nested keys, every value type, empty data)
 //   regcheck mkkey KEY   an empty key
 //   regcheck dump KEY    "absent", or every key and value: type, length and bytes in hex
+//   regcheck show KEY    the same, with text and numbers shown readably (for the demo)
 // Output is UTF-8 with LF line ends.
 #include <windows.h>
 
@@ -107,6 +108,45 @@ int Seed(const std::wstring& root) {
     return 0;
 }
 
+const char* TypeName(DWORD type) {
+    switch (type) {
+    case REG_NONE: return "REG_NONE";
+    case REG_SZ: return "REG_SZ";
+    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
+    case REG_BINARY: return "REG_BINARY";
+    case REG_DWORD: return "REG_DWORD";
+    case REG_MULTI_SZ: return "REG_MULTI_SZ";
+    case REG_QWORD: return "REG_QWORD";
+    default: return nullptr;
+    }
+}
+
+void PrintReadable(const Value& v) {
+    const char* type = TypeName(v.type);
+    if (type) {
+        std::printf("%s", type);
+    } else {
+        std::printf("type 0x%lx", static_cast<unsigned long>(v.type));
+    }
+    if ((v.type == REG_SZ || v.type == REG_EXPAND_SZ || v.type == REG_MULTI_SZ) &&
+        v.data.size() % 2 == 0 && !v.data.empty()) {
+        std::wstring text(reinterpret_cast<const wchar_t*>(v.data.data()), v.data.size() / 2);
+        while (!text.empty() && text.back() == L'\0') text.pop_back();
+        std::replace(text.begin(), text.end(), L'\0', L'|');
+        std::printf(" \"%s\"", Utf8(text).c_str());
+    } else if (v.type == REG_DWORD && v.data.size() == 4) {
+        std::printf(" %lu", static_cast<unsigned long>(*reinterpret_cast<const DWORD*>(v.data.data())));
+    } else if (v.data.empty()) {
+        std::printf(" (no data)");
+    } else {
+        std::printf(" ");
+        for (BYTE b : v.data) std::printf("%02x", b);
+    }
+    std::printf("\n");
+}
+
+bool readable = false;
+
 int Dump(const std::wstring& root, const std::wstring& rel) {
     HKEY key = nullptr;
     LONG rc = RegOpenKeyExW(HKEY_CURRENT_USER, Join(root, rel).c_str(), 0, KEY_READ, &key);
@@ -145,6 +185,11 @@ int Dump(const std::wstring& root, const std::wstring& rel) {
     std::sort(subkeys.begin(), subkeys.end());
     std::printf("key %s\n", rel.empty() ? "." : Utf8(rel).c_str());
     for (const auto& v : values) {
+        if (readable) {
+            std::printf("  %s: ", v.name.empty() ? "(default)" : Utf8(v.name).c_str());
+            PrintReadable(v);
+            continue;
+        }
         std::printf("  %s type=%04lx len=%u data=", v.name.empty() ? "(default)" : Utf8(v.name).c_str(),
                     static_cast<unsigned long>(v.type), static_cast<unsigned>(v.data.size()));
         for (BYTE b : v.data) std::printf("%02x", b);
@@ -160,12 +205,16 @@ int Dump(const std::wstring& root, const std::wstring& rel) {
 int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: regcheck seed|mkkey|dump KEY\n");
+        std::fprintf(stderr, "usage: regcheck seed|mkkey|dump|show KEY\n");
         return 2;
     }
     const std::wstring mode = argv[1], root = argv[2];
     if (mode == L"seed") return Seed(root);
     if (mode == L"dump") return Dump(root, L"");
+    if (mode == L"show") {
+        readable = true;
+        return Dump(root, L"");
+    }
     if (mode == L"mkkey") {
         HKEY key = nullptr;
         if (int rc = Create(root, &key)) return rc;
