@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,9 @@ void PrintReadable(const Value& v) {
         std::replace(text.begin(), text.end(), L'\0', L'|');
         std::printf(" \"%s\"", Utf8(text).c_str());
     } else if (v.type == REG_DWORD && v.data.size() == 4) {
-        std::printf(" %lu", static_cast<unsigned long>(*reinterpret_cast<const DWORD*>(v.data.data())));
+        DWORD number = 0;
+        std::memcpy(&number, v.data.data(), sizeof number);
+        std::printf(" %lu", static_cast<unsigned long>(number));
     } else if (v.data.empty()) {
         std::printf(" (no data)");
     } else {
@@ -190,7 +193,8 @@ int Dump(const std::wstring& root, const std::wstring& rel) {
             PrintReadable(v);
             continue;
         }
-        std::printf("  %s type=%04lx len=%u data=", v.name.empty() ? "(default)" : Utf8(v.name).c_str(),
+        std::printf("  %s type=%04lx len=%u data=",
+                    v.name.empty() ? "(default)" : Utf8(v.name).c_str(),
                     static_cast<unsigned long>(v.type), static_cast<unsigned>(v.data.size()));
         for (BYTE b : v.data) std::printf("%02x", b);
         std::printf("\n");
