@@ -31,6 +31,10 @@ std::string SortKeyAscii(const std::string& path) {
     return UpperAscii(path);
 }
 
+PathCollation AsciiCollation() {
+    return PathCollation{CompareTextAscii, SortKeyAscii};
+}
+
 WallpaperList::WallpaperList(PathCollation collation)
     : compare_(std::move(collation.compare)), sortKey_(std::move(collation.sortKey)) {}
 

@@ -20,18 +20,21 @@ using PathSortKey = std::function<std::string(const std::string&)>;
 int CompareTextAscii(const std::string& a, const std::string& b);
 std::string SortKeyAscii(const std::string& path);
 
-// How paths are ordered. The bulk build sorts by the keys when there are any: one key per
-// path is far cheaper than a system comparison per step of the sort.
+// How paths are ordered. The bulk build sorts by the keys when there are any (one key per
+// path is far cheaper than a system comparison per step of the sort), else by compare.
 struct PathCollation {
-    PathCompare compare = CompareTextAscii;
-    PathSortKey sortKey = SortKeyAscii;
+    PathCompare compare;
+    PathSortKey sortKey;
 };
+
+// CompareTextAscii with its key.
+PathCollation AsciiCollation();
 
 // Paths kept in ascending order of the injected comparison; a path that compares equal to an
 // entry already present is ignored, so the spelling added first stays.
 class WallpaperList {
 public:
-    explicit WallpaperList(PathCollation collation = {});
+    explicit WallpaperList(PathCollation collation = AsciiCollation());
 
     // Inserts at the search position; false when an equal entry is already there.
     bool Add(const std::string& path);

@@ -41,11 +41,12 @@ std::string UserLocaleSortKey(const std::string& path) {
     const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
     const int size = static_cast<int>(w.size());
     const int bytes = LCMapStringW(LOCALE_USER_DEFAULT, flags, w.c_str(), size, nullptr, 0);
-    if (bytes <= 0) return "\xFF" + path;  // no key: after every real one, by its bytes
-    std::string key(static_cast<std::size_t>(bytes), '\0');
+    std::string key(bytes > 0 ? static_cast<std::size_t>(bytes) : 0, '\0');
     // With LCMAP_SORTKEY the destination is a byte buffer and its size is counted in bytes.
-    LCMapStringW(LOCALE_USER_DEFAULT, flags, w.c_str(), size,
-                 reinterpret_cast<LPWSTR>(&key[0]), bytes);
+    if (bytes <= 0 || LCMapStringW(LOCALE_USER_DEFAULT, flags, w.c_str(), size,
+                                   reinterpret_cast<LPWSTR>(&key[0]), bytes) != bytes) {
+        return "\xFF" + path;  // no key: after every real one, by its bytes
+    }
     key.pop_back();  // the terminating zero
     return key;
 }

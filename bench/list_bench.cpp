@@ -76,7 +76,7 @@ int RunListBench(int argc, char** argv) {
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     const GeneratedDirectory dir(count, 20);
-    const PathCollation keyed;  // as the program builds: by sort keys
+    const PathCollation keyed = AsciiCollation();  // by sort keys, as the program builds
     const PathCollation compareOnly{keyed.compare, nullptr};
 
     const std::vector<std::string> names = CollectWallpaperFiles(dir, dir.Folders(), true);

@@ -139,6 +139,13 @@ TEST(BuildWallpaperList, JoinsFoldersAndKeepsWhatIsFoundFirst) {
 
     BuildWallpaperList(list, dir, {}, true);
     EXPECT_TRUE(list.Empty());
+
+    // An empty folder entry would search the current folder: it is skipped.
+    dir.Add("", "here.bmp");
+    dir.searched.clear();
+    BuildWallpaperList(list, dir, {"", "D:\\表"}, false);
+    EXPECT_EQ(list.Items(), (Paths{"D:\\表\\same.BMP", "D:\\表\\z.bmp"}));
+    EXPECT_EQ(dir.searched, (Paths{"D:\\表\\*.BMP", "D:\\表\\*.DIB"}));
 }
 
 TEST(AddMatchingFiles, AddsIntoASortedListOneByOne) {
