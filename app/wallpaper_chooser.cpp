@@ -1,0 +1,68 @@
+#include "app/wallpaper_chooser.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/text.h"
+
+namespace kyrc {
+
+WallpaperChooser::WallpaperChooser(PathCollation collation, const DirectoryEnumerator& dir,
+                                   const Clock& clock, SourceReader sources)
+    : list_(std::move(collation)), dir_(dir), clock_(clock), sources_(std::move(sources)) {}
+
+void WallpaperChooser::BuildWallpaperList() {
+    const WallpaperSources from = sources_();
+    kyrc::BuildWallpaperList(list_, dir_, from.folders, from.jpegEnabled);
+}
+
+int WallpaperChooser::DrawOtherThanCurrent(int n) {
+    random_.SeedFrom(clock_);
+    const auto count = static_cast<std::uint32_t>(n);
+    int i = static_cast<int>(random_.Draw(count));
+    // The generator has full period, so it meets an entry other than the current one if
+    // there is any; only a comparison that keeps case apart could leave none.
+    const auto& items = list_.Items();
+    const bool other = std::any_of(items.begin(), items.end(), [this](const std::string& p) {
+        return !SameTextAscii(p, current_);
+    });
+    while (other && SameTextAscii(list_[i], current_)) i = static_cast<int>(random_.Draw(count));
+    return i;
+}
+
+std::string WallpaperChooser::NextWallpaper(int order) {
+    const int n = list_.Count();
+    if (n == 0) return std::string();
+    int i = list_.IndexOf(current_);
+    switch (order) {
+    case poFileName:
+        i = (i + 1) % n;
+        break;
+    case poReverseName:
+        i = (i + n - 1) % n;
+        break;
+    case poRandom:
+    case poShuffle:
+        i = n > 1 ? DrawOtherThanCurrent(n) : 0;
+        break;
+    default:
+        // No order selected: the current picture again, or nothing when it has left the list.
+        if (i < 0) return std::string();
+        break;
+    }
+    std::string picture = list_[i];
+    current_ = picture;
+    if (order == poShuffle) {
+        list_.Delete(i);
+        if (list_.Empty()) BuildWallpaperList();
+    }
+    return picture;
+}
+
+bool WallpaperChooser::DropWallpaper(const std::string& picture) {
+    const bool removed = list_.Remove(picture);
+    if (list_.Empty()) BuildWallpaperList();
+    return removed;
+}
+
+}  // namespace kyrc

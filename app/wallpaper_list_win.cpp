@@ -1,0 +1,74 @@
+#include "app/wallpaper_list_win.h"
+
+#include <windows.h>
+
+#include "platform/text_win.h"
+
+namespace kyrc {
+
+namespace {
+
+class FindHandle {
+public:
+    explicit FindHandle(HANDLE h) : h_(h) {}
+    ~FindHandle() {
+        if (h_ != INVALID_HANDLE_VALUE) FindClose(h_);
+    }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    HANDLE get() const { return h_; }
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE h_;
+};
+
+}  // namespace
+
+int CompareUserLocale(const std::string& a, const std::string& b) {
+    const std::wstring wa = Widen(a);
+    const std::wstring wb = Widen(b);
+    const int r = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, wa.c_str(),
+                                 static_cast<int>(wa.size()), wb.c_str(),
+                                 static_cast<int>(wb.size()));
+    if (r == 0) return wa.compare(wb) < 0 ? -1 : (wa == wb ? 0 : 1);  // the call failed
+    return r - CSTR_EQUAL;
+}
+
+std::string UserLocaleSortKey(const std::string& path) {
+    if (path.empty()) return std::string();  // sorts first, as the comparison has it
+    const std::wstring w = Widen(path);
+    const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
+    const int size = static_cast<int>(w.size());
+    const int bytes = LCMapStringW(LOCALE_USER_DEFAULT, flags, w.c_str(), size, nullptr, 0);
+    std::string key(bytes > 0 ? static_cast<std::size_t>(bytes) : 0, '\0');
+    // With LCMAP_SORTKEY the destination is a byte buffer and its size is counted in bytes.
+    if (bytes <= 0 || LCMapStringW(LOCALE_USER_DEFAULT, flags, w.c_str(), size,
+                                   reinterpret_cast<LPWSTR>(&key[0]), bytes) != bytes) {
+        return "\xFF" + path;  // no key: after every real one, by its bytes
+    }
+    key.pop_back();  // the terminating zero
+    return key;
+}
+
+PathCollation UserLocaleCollation() {
+    return PathCollation{CompareUserLocale, UserLocaleSortKey};
+}
+
+void Win32DirectoryEnumerator::Enumerate(
+    const std::string& pattern, const std::function<void(const std::string& name)>& onEntry) const {
+    WIN32_FIND_DATAW data;
+    FindHandle find(FindFirstFileW(Widen(pattern).c_str(), &data));
+    if (!find.valid()) return;
+    do {
+        onEntry(Narrow(data.cFileName));
+    } while (FindNextFileW(find.get(), &data));
+}
+
+std::uint32_t Win32Clock::MillisecondsSinceMidnightUtc() const {
+    SYSTEMTIME t;
+    GetSystemTime(&t);
+    return ((t.wHour * 60u + t.wMinute) * 60u + t.wSecond) * 1000u + t.wMilliseconds;
+}
+
+}  // namespace kyrc

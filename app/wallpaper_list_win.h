@@ -1,0 +1,34 @@
+// The wallpaper list's system parts: locale comparison, directory search, clock.
+#pragma once
+
+#include <string>
+
+#include "app/random_pick.h"
+#include "app/wallpaper_files.h"
+#include "app/wallpaper_list.h"
+
+namespace kyrc {
+
+// CompareStringW on the user's default locale, ignoring case.
+int CompareUserLocale(const std::string& a, const std::string& b);
+
+// LCMapStringW's sort key for the same locale and flags, whose byte order is that comparison.
+std::string UserLocaleSortKey(const std::string& path);
+
+// The two together: the order of the wallpaper list.
+PathCollation UserLocaleCollation();
+
+// FindFirstFileW / FindNextFileW: short 8.3 names match too, every attribute is accepted.
+class Win32DirectoryEnumerator : public DirectoryEnumerator {
+public:
+    void Enumerate(const std::string& pattern,
+                   const std::function<void(const std::string& name)>& onEntry) const override;
+};
+
+// GetSystemTime.
+class Win32Clock : public Clock {
+public:
+    std::uint32_t MillisecondsSinceMidnightUtc() const override;
+};
+
+}  // namespace kyrc
