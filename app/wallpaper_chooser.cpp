@@ -7,9 +7,9 @@
 
 namespace kyrc {
 
-WallpaperChooser::WallpaperChooser(PathCompare compare, const DirectoryEnumerator& dir,
+WallpaperChooser::WallpaperChooser(PathCollation collation, const DirectoryEnumerator& dir,
                                    const Clock& clock, SourceReader sources)
-    : list_(std::move(compare)), dir_(dir), clock_(clock), sources_(std::move(sources)) {}
+    : list_(std::move(collation)), dir_(dir), clock_(clock), sources_(std::move(sources)) {}
 
 void WallpaperChooser::BuildWallpaperList() {
     const WallpaperSources from = sources_();

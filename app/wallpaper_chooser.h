@@ -30,7 +30,7 @@ public:
     using SourceReader = std::function<WallpaperSources()>;
 
     // The references must outlive the chooser.
-    WallpaperChooser(PathCompare compare, const DirectoryEnumerator& dir, const Clock& clock,
+    WallpaperChooser(PathCollation collation, const DirectoryEnumerator& dir, const Clock& clock,
                      SourceReader sources);
 
     // Empties the list and fills it from the folders as they stand now.

@@ -33,6 +33,8 @@ std::vector<std::string> CollectWallpaperFiles(const DirectoryEnumerator& dir,
     const std::vector<std::string> patterns = WallpaperPatterns(jpegEnabled);
     std::vector<std::string> found;
     for (const auto& folder : folders) {
+        // An empty entry names no folder; searched as it stands it would take the current one.
+        if (folder.empty()) continue;
         for (const auto& name : patterns) AddMatchingFiles(dir, JoinPath(folder, name), found);
     }
     return found;

@@ -35,7 +35,8 @@ void AddMatchingFiles(const DirectoryEnumerator& dir, const std::string& pattern
 // The wildcard names searched in every folder.
 std::vector<std::string> WallpaperPatterns(bool jpegEnabled);
 
-// Every match of the patterns in each folder, folders first to last, unsorted.
+// Every match of the patterns in each folder, folders first to last, unsorted. Empty folder
+// entries are skipped.
 std::vector<std::string> CollectWallpaperFiles(const DirectoryEnumerator& dir,
                                                const std::vector<std::string>& folders,
                                                bool jpegEnabled);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/text.h"
+
 namespace kyrc {
 
 namespace {
@@ -25,7 +27,16 @@ int CompareTextAscii(const std::string& a, const std::string& b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
-WallpaperList::WallpaperList(PathCompare compare) : compare_(std::move(compare)) {}
+std::string SortKeyAscii(const std::string& path) {
+    return UpperAscii(path);
+}
+
+PathCollation AsciiCollation() {
+    return PathCollation{CompareTextAscii, SortKeyAscii};
+}
+
+WallpaperList::WallpaperList(PathCollation collation)
+    : compare_(std::move(collation.compare)), sortKey_(std::move(collation.sortKey)) {}
 
 std::size_t WallpaperList::LowerBound(const std::string& path) const {
     const auto at = std::lower_bound(
@@ -42,23 +53,40 @@ bool WallpaperList::Add(const std::string& path) {
 }
 
 void WallpaperList::Assign(std::vector<std::string> paths) {
-    // Equal paths keep the order they came in, so the one met first leads its run and stays.
+    // Sorted with the position as the last criterion, so among equal paths the one met first
+    // leads its run and stays: the same result as adding them one by one.
     struct Tagged {
         std::string path;
+        std::string key;
         std::size_t order;
     };
     std::vector<Tagged> tagged;
     tagged.reserve(paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i) tagged.push_back({std::move(paths[i]), i});
-    std::sort(tagged.begin(), tagged.end(), [this](const Tagged& a, const Tagged& b) {
-        const int r = compare_(a.path, b.path);
-        return r < 0 || (r == 0 && a.order < b.order);
-    });
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        std::string key = sortKey_ ? sortKey_(paths[i]) : std::string();
+        tagged.push_back({std::move(paths[i]), std::move(key), i});
+    }
     items_.clear();
     items_.reserve(tagged.size());
-    for (auto& t : tagged) {
-        if (items_.empty() || compare_(items_.back(), t.path) != 0) {
-            items_.push_back(std::move(t.path));
+    if (sortKey_) {
+        std::sort(tagged.begin(), tagged.end(), [](const Tagged& a, const Tagged& b) {
+            const int r = a.key.compare(b.key);
+            return r < 0 || (r == 0 && a.order < b.order);
+        });
+        for (std::size_t i = 0; i < tagged.size(); ++i) {
+            if (i == 0 || tagged[i].key != tagged[i - 1].key) {
+                items_.push_back(std::move(tagged[i].path));
+            }
+        }
+    } else {
+        std::sort(tagged.begin(), tagged.end(), [this](const Tagged& a, const Tagged& b) {
+            const int r = compare_(a.path, b.path);
+            return r < 0 || (r == 0 && a.order < b.order);
+        });
+        for (auto& t : tagged) {
+            if (items_.empty() || compare_(items_.back(), t.path) != 0) {
+                items_.push_back(std::move(t.path));
+            }
         }
     }
 }

@@ -11,15 +11,30 @@ namespace kyrc {
 // Three-way comparison of two paths: below, at or above zero.
 using PathCompare = std::function<int(const std::string&, const std::string&)>;
 
+// A byte string per path whose plain byte order is the order of the comparison it goes with;
+// equal keys for equal paths.
+using PathSortKey = std::function<std::string(const std::string&)>;
+
 // Byte order after folding ASCII letters to upper case; the portable stand-in for the
-// user locale's case-insensitive comparison.
+// user locale's case-insensitive comparison. Its key is the folded text.
 int CompareTextAscii(const std::string& a, const std::string& b);
+std::string SortKeyAscii(const std::string& path);
+
+// How paths are ordered. The bulk build sorts by the keys when there are any (one key per
+// path is far cheaper than a system comparison per step of the sort), else by compare.
+struct PathCollation {
+    PathCompare compare;
+    PathSortKey sortKey;
+};
+
+// CompareTextAscii with its key.
+PathCollation AsciiCollation();
 
 // Paths kept in ascending order of the injected comparison; a path that compares equal to an
 // entry already present is ignored, so the spelling added first stays.
 class WallpaperList {
 public:
-    explicit WallpaperList(PathCompare compare = CompareTextAscii);
+    explicit WallpaperList(PathCollation collation = AsciiCollation());
 
     // Inserts at the search position; false when an equal entry is already there.
     bool Add(const std::string& path);
@@ -39,13 +54,13 @@ public:
     bool Empty() const { return items_.empty(); }
     const std::string& operator[](int index) const { return items_[index]; }
     const std::vector<std::string>& Items() const { return items_; }
-    const PathCompare& Comparison() const { return compare_; }
 
 private:
     // First position whose entry does not sort below path.
     std::size_t LowerBound(const std::string& path) const;
 
     PathCompare compare_;
+    PathSortKey sortKey_;
     std::vector<std::string> items_;
 };
 

@@ -35,6 +35,26 @@ int CompareUserLocale(const std::string& a, const std::string& b) {
     return r - CSTR_EQUAL;
 }
 
+std::string UserLocaleSortKey(const std::string& path) {
+    if (path.empty()) return std::string();  // sorts first, as the comparison has it
+    const std::wstring w = Widen(path);
+    const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
+    const int size = static_cast<int>(w.size());
+    const int bytes = LCMapStringW(LOCALE_USER_DEFAULT, flags, w.c_str(), size, nullptr, 0);
+    std::string key(bytes > 0 ? static_cast<std::size_t>(bytes) : 0, '\0');
+    // With LCMAP_SORTKEY the destination is a byte buffer and its size is counted in bytes.
+    if (bytes <= 0 || LCMapStringW(LOCALE_USER_DEFAULT, flags, w.c_str(), size,
+                                   reinterpret_cast<LPWSTR>(&key[0]), bytes) != bytes) {
+        return "\xFF" + path;  // no key: after every real one, by its bytes
+    }
+    key.pop_back();  // the terminating zero
+    return key;
+}
+
+PathCollation UserLocaleCollation() {
+    return PathCollation{CompareUserLocale, UserLocaleSortKey};
+}
+
 void Win32DirectoryEnumerator::Enumerate(
     const std::string& pattern, const std::function<void(const std::string& name)>& onEntry) const {
     WIN32_FIND_DATAW data;

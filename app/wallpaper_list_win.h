@@ -5,11 +5,18 @@
 
 #include "app/random_pick.h"
 #include "app/wallpaper_files.h"
+#include "app/wallpaper_list.h"
 
 namespace kyrc {
 
 // CompareStringW on the user's default locale, ignoring case.
 int CompareUserLocale(const std::string& a, const std::string& b);
+
+// LCMapStringW's sort key for the same locale and flags, whose byte order is that comparison.
+std::string UserLocaleSortKey(const std::string& path);
+
+// The two together: the order of the wallpaper list.
+PathCollation UserLocaleCollation();
 
 // FindFirstFileW / FindNextFileW: short 8.3 names match too, every attribute is accepted.
 class Win32DirectoryEnumerator : public DirectoryEnumerator {

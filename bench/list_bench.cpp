@@ -76,32 +76,42 @@ int RunListBench(int argc, char** argv) {
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     const GeneratedDirectory dir(count, 20);
-    const PathCompare compare = CompareTextAscii;
+    const PathCollation keyed = AsciiCollation();  // by sort keys, as the program builds
+    const PathCollation compareOnly{keyed.compare, nullptr};
 
     const std::vector<std::string> names = CollectWallpaperFiles(dir, dir.Folders(), true);
-    std::vector<double> build, sort, collect;
+    std::vector<double> build, buildCompare, sort, collect;
     std::size_t entries = 0;
     for (int r = 0; r < runs; ++r) {
-        WallpaperList list(compare);
+        WallpaperList list(keyed);
         build.push_back(
             Milliseconds([&] { BuildWallpaperList(list, dir, dir.Folders(), true); }));
         entries = list.Items().size();
+        WallpaperList plain(compareOnly);
+        buildCompare.push_back(
+            Milliseconds([&] { BuildWallpaperList(plain, dir, dir.Folders(), true); }));
+        if (plain.Items() != list.Items()) {
+            std::printf("the two builds differ\n");
+            return 1;
+        }
         collect.push_back(
             Milliseconds([&] { CollectWallpaperFiles(dir, dir.Folders(), true); }));
         std::vector<std::string> copy = names;
         sort.push_back(Milliseconds([&] {
             std::sort(copy.begin(), copy.end(), [&](const std::string& a, const std::string& b) {
-                return compare(a, b) < 0;
+                return keyed.compare(a, b) < 0;
             });
         }));
     }
-    const double b = Median(build), s = Median(sort);
-    std::printf("wallpaper list: %zu names found, %zu entries, %d runs\n", names.size(), entries,
-                runs);
-    std::printf("  list build (search, sort, unique): %8.2f ms\n", b);
-    std::printf("  of it the folder search alone:     %8.2f ms\n", Median(collect));
-    std::printf("  std::sort of the same names:       %8.2f ms\n", s);
-    std::printf("  ratio %.2f (budget 3.00)\n", b / s);
+    const double b = Median(build), c = Median(buildCompare), s = Median(sort);
+    std::printf("wallpaper list: %zu names found, %zu entries, median of %d runs\n",
+                names.size(), entries, runs);
+    std::printf("  list build by sort keys:             %8.2f ms\n", b);
+    std::printf("  list build by the comparison alone:  %8.2f ms\n", c);
+    std::printf("  of it the folder search:             %8.2f ms\n", Median(collect));
+    std::printf("  std::sort of the same names:         %8.2f ms\n", s);
+    std::printf("  ratio to the sort: %.2f by keys, %.2f by comparison (budget 3.00)\n", b / s,
+                c / s);
     return 0;
 }
 

@@ -19,7 +19,8 @@ public:
     };
 
     // folder is written with its trailing backslash, as a pattern's folder part.
-    void Add(const std::string& folder, const std::string& name, const std::string& shortName = {}) {
+    void Add(const std::string& folder, const std::string& name,
+             const std::string& shortName = {}) {
         folders_[UpperAscii(folder)].push_back({name, shortName});
     }
     void Clear() { folders_.clear(); }

@@ -50,7 +50,7 @@ protected:
     }
     WallpaperChooser& Make(const Paths& names) {
         SetFiles(names);
-        chooser = std::make_unique<WallpaperChooser>(CompareTextAscii, dir, clock, [this] {
+        chooser = std::make_unique<WallpaperChooser>(AsciiCollation(), dir, clock, [this] {
             ++builds;
             return WallpaperSources{{"C:\\w"}, false};
         });

@@ -33,7 +33,10 @@ TEST(WallpaperList, KeepsSortedAndFirstSpellingOfDuplicates) {
 
 TEST(WallpaperList, UsesTheInjectedComparison) {
     // Descending, case-sensitive: the list must follow it for order, duplicates and lookup.
-    WallpaperList list([](const std::string& a, const std::string& b) { return b.compare(a); });
+    const PathCompare descending = [](const std::string& a, const std::string& b) {
+        return b.compare(a);
+    };
+    WallpaperList list(PathCollation{descending, nullptr});
     list.Assign({"a", "B", "b", "c", "a"});
     EXPECT_EQ(list.Items(), (Paths{"c", "b", "a", "B"}));
     EXPECT_EQ(list.IndexOf("B"), 3);
@@ -54,10 +57,12 @@ TEST(WallpaperList, BulkBuildEqualsOneByOneInsertion) {
     }
     WallpaperList one;
     for (const auto& p : input) one.Add(p);
-    WallpaperList bulk;
-    bulk.Assign(input);
-    EXPECT_EQ(bulk.Items(), one.Items());
-    EXPECT_LT(bulk.Count(), 2000);  // the fixture really has duplicates
+    EXPECT_LT(one.Count(), 2000);  // the fixture really has duplicates
+    for (const PathSortKey& key : {PathSortKey(SortKeyAscii), PathSortKey()}) {
+        WallpaperList bulk(PathCollation{CompareTextAscii, key});
+        bulk.Assign(input);
+        EXPECT_EQ(bulk.Items(), one.Items()) << (key ? "by keys" : "by comparison");
+    }
 }
 
 TEST(CompareTextAscii, FoldsOnlyAsciiLetters) {
@@ -66,6 +71,15 @@ TEST(CompareTextAscii, FoldsOnlyAsciiLetters) {
     EXPECT_GT(CompareTextAscii("b", "A"), 0);
     EXPECT_NE(CompareTextAscii("é", "É"), 0);
     EXPECT_LT(CompareTextAscii("Z", "\xE5\xA3\x81"), 0);  // bytes above 0x7F sort last
+    // The key orders as the comparison does.
+    const Paths texts = {"", "a", "A", "ab", "a_", "a[", "Z", "z\xC3\xA9", "\xE5\xA3\x81", "_"};
+    for (const auto& a : texts) {
+        for (const auto& b : texts) {
+            const int byKey = SortKeyAscii(a).compare(SortKeyAscii(b));
+            const int byCompare = CompareTextAscii(a, b);
+            EXPECT_EQ((byKey > 0) - (byKey < 0), byCompare) << a << " / " << b;
+        }
+    }
 }
 
 TEST(PatternFolder, CutsAfterTheLastBackslashOrColon) {
@@ -125,6 +139,13 @@ TEST(BuildWallpaperList, JoinsFoldersAndKeepsWhatIsFoundFirst) {
 
     BuildWallpaperList(list, dir, {}, true);
     EXPECT_TRUE(list.Empty());
+
+    // An empty folder entry would search the current folder: it is skipped.
+    dir.Add("", "here.bmp");
+    dir.searched.clear();
+    BuildWallpaperList(list, dir, {"", "D:\\表"}, false);
+    EXPECT_EQ(list.Items(), (Paths{"D:\\表\\same.BMP", "D:\\表\\z.bmp"}));
+    EXPECT_EQ(dir.searched, (Paths{"D:\\表\\*.BMP", "D:\\表\\*.DIB"}));
 }
 
 TEST(AddMatchingFiles, AddsIntoASortedListOneByOne) {

@@ -154,7 +154,7 @@ TEST(CompareUserLocale, IgnoresCaseAndSortsLikeTheSystem) {
 
     const Paths names = {"Zebra.bmp", "apple.bmp", "壁紙.bmp", "Banana.bmp", "あお.bmp",
                          "APPLE2.bmp", "アオ.bmp", "10.bmp", "2.bmp", "_x.bmp"};
-    WallpaperList list(CompareUserLocale);
+    WallpaperList list(UserLocaleCollation());
     list.Assign(names);
     for (const auto& n : list.Items()) std::cout << "  " << n << "\n";
     ASSERT_EQ(list.Count(), static_cast<int>(names.size()));
@@ -170,6 +170,26 @@ TEST(CompareUserLocale, IgnoresCaseAndSortsLikeTheSystem) {
     EXPECT_EQ(pos("zebra.BMP"), pos("Zebra.bmp"));
 }
 
+TEST(UserLocaleSortKey, OrdersAsTheComparisonDoes) {
+    // Case, width, kana type, accents, punctuation that the word sort weighs lightly.
+    const Paths names = {"a.bmp", "A.BMP", "ab.bmp", "a-b.bmp", "a'b.bmp", "a b.bmp", "ä.bmp",
+                         "Ä.bmp", "ａ.bmp", "Ｚ.bmp", "ｱ.bmp", "ア.bmp", "あ.bmp", "壁紙.bmp",
+                         "かべがみ.bmp", "カベガミ.bmp", "10.bmp", "2.bmp", "_.bmp", "~.bmp",
+                         "ß.bmp", "ss.bmp", "co-op.bmp", "coop.bmp", "C:\\x\\y.bmp",
+                         "C:\\X.bmp", ""};
+    for (const auto& a : names) {
+        for (const auto& b : names) {
+            const int byKey = UserLocaleSortKey(a).compare(UserLocaleSortKey(b));
+            EXPECT_EQ((byKey > 0) - (byKey < 0), CompareUserLocale(a, b)) << a << " / " << b;
+        }
+    }
+    WallpaperList one(PathCollation{CompareUserLocale, nullptr});
+    for (const auto& n : names) one.Add(n);
+    WallpaperList bulk(UserLocaleCollation());
+    bulk.Assign(names);
+    EXPECT_EQ(bulk.Items(), one.Items());
+}
+
 TEST(WallpaperChooser, BuildsFromRealFoldersInLocaleOrder) {
     TempFolder dir;
     dir.Folder("B");
@@ -181,7 +201,7 @@ TEST(WallpaperChooser, BuildsFromRealFoldersInLocaleOrder) {
     Win32DirectoryEnumerator find;
     Win32Clock clock;
     const std::string f = dir.path() + "\\";
-    WallpaperChooser chooser(CompareUserLocale, find, clock, [&] {
+    WallpaperChooser chooser(UserLocaleCollation(), find, clock, [&] {
         return WallpaperSources{{f + "B\\", f + "A", f + "b"}, true};
     });
     chooser.BuildWallpaperList();

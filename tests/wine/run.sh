@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs one Windows program in a fresh copy of the template prefix, headless under Xvfb,
 # and ends every Wine process of that prefix afterwards. Usage: run.sh PROGRAM.exe [ARGS...]
+# or run.sh --shell SCRIPT [ARGS...]: runs a bash script with WINEPREFIX (and DISPLAY) set, so
+# that several programs can share one prefix.
 # KYRC_WINE_TEMPLATE names the template prefix (made by scripts/wine-prefix.sh).
 set -uo pipefail
 template=${KYRC_WINE_TEMPLATE:?KYRC_WINE_TEMPLATE is not set}
@@ -22,4 +24,9 @@ if [ -z "${KYRC_NO_DISPLAY:-}" ]; then
     read -r -t 10 disp <&8 || { echo "run.sh: Xvfb did not start" >&2; exit 2; }
     export DISPLAY=:$disp
 fi
-wine "$@"
+if [ "${1:-}" = --shell ]; then
+    shift
+    bash "$@"
+else
+    wine "$@"
+fi
