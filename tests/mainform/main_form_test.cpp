@@ -127,7 +127,7 @@ public:
 class MainFormTest : public ::testing::Test {
 protected:
     MainFormTest()
-        : chooser(CompareTextAscii, folders, clock,
+        : chooser(AsciiCollation(), folders, clock,
                   [this] { return WallpaperSources{settings.FolderListBox.Items(),
                                                    settings.JpegCheck.Checked()}; }),
           form(settings, chooser, services) {
@@ -298,7 +298,7 @@ TEST_F(MainFormTest, StartUpChangeAndTips) {
 
     FakeServices plain;
     SettingsHolder quiet;
-    WallpaperChooser none(CompareTextAscii, folders, clock, [] { return WallpaperSources{}; });
+    WallpaperChooser none(AsciiCollation(), folders, clock, [] { return WallpaperSources{}; });
     TKyrcMainForm other(quiet, none, plain);
     other.FormCreate();
     EXPECT_EQ(plain.tip, "ZADAzirodo - C:\\WINDOWS\\old.bmp");  // the stored path, whole
