@@ -1,0 +1,34 @@
+// The program's windows besides the main form, as the main form uses them. The tray program
+// owns one implementation (Win32) and hands it the owner window and the callbacks it needs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kyrc {
+
+class AppWindows {
+public:
+    virtual ~AppWindows() = default;
+
+    // The settings dialog: shown modally, or restored and activated when it is already open.
+    virtual void ShowSettings() = 0;
+    virtual bool SettingsVisible() = 0;
+    // Ends an open settings dialog as a cancel (the main form is closing).
+    virtual void CancelSettings() = 0;
+
+    // The help file's topics window (contents, index, search).
+    virtual void ShowHelpContents() = 0;
+
+    virtual void ShowAbout() = 0;
+    virtual void ShowWallpaperList(const std::vector<std::string>& list) = 0;
+
+    // The splash notice over the whole screen at a SplashPosBox index, until CloseSplash.
+    virtual void ShowSplash(int position) = 0;
+    virtual void CloseSplash() = 0;
+
+    // The monitored programs' file names (the monitored-programs dialog's list).
+    virtual std::vector<std::string> MonitoredPrograms() = 0;
+};
+
+}  // namespace kyrc
