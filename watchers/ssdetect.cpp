@@ -60,7 +60,7 @@ bool TSsdetect::CheckForegroundProcess() const {
 }
 
 bool TSsdetect::CheckSaverDesktop() const {
-    return platform_.OpenDesktop(kSaverDesktop) != DesktopOpen::Failed;
+    return platform_.OpenNamedDesktop(kSaverDesktop) != DesktopOpen::Failed;
 }
 
 }  // namespace kyrc

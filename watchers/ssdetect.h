@@ -31,7 +31,7 @@ public:
     // The snapshot functions, null when they cannot be bound.
     virtual std::unique_ptr<ToolHelpFunctions> BindToolHelp() const = 0;
     // Opens the named desktop and closes it again.
-    virtual DesktopOpen OpenDesktop(const std::string& name) const = 0;
+    virtual DesktopOpen OpenNamedDesktop(const std::string& name) const = 0;
 };
 
 extern const char* const kSaverWindowClass;  // "WindowsScreenSaverClass"

@@ -41,7 +41,7 @@ public:
     std::unique_ptr<ToolHelpFunctions> BindToolHelp() const override {
         return BindToolHelpFunctions();
     }
-    DesktopOpen OpenDesktop(const std::string& name) const override {
+    DesktopOpen OpenNamedDesktop(const std::string& name) const override {
         const HDESK desk = OpenDesktopW(Widen(name).c_str(), 0, FALSE, MAXIMUM_ALLOWED);
         if (desk) {
             CloseDesktop(desk);

@@ -4,6 +4,16 @@ namespace kyrc {
 
 namespace {
 
+using Visitor = std::function<bool(WindowHandle)>;
+
+BOOL CALLBACK VisitWindow(HWND window, LPARAM param) {
+    try {
+        return (*reinterpret_cast<const Visitor*>(param))(ToWindowHandle(window)) ? TRUE : FALSE;
+    } catch (...) {
+        return FALSE;  // nothing may cross into the system
+    }
+}
+
 class Win32WindowSystem final : public WindowSystem {
 public:
     bool Exists(WindowHandle window) const override { return IsWindow(ToHwnd(window)) != FALSE; }
@@ -29,17 +39,8 @@ public:
     ScreenSize FullScreenSize() const override {
         return {GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN)};
     }
-    void EnumTopLevel(const std::function<bool(WindowHandle)>& visit) const override {
-        EnumWindows(
-            [](HWND window, LPARAM param) -> BOOL {
-                const auto& v = *reinterpret_cast<const std::function<bool(WindowHandle)>*>(param);
-                try {
-                    return v(ToWindowHandle(window)) ? TRUE : FALSE;
-                } catch (...) {
-                    return FALSE;  // nothing may cross into the system
-                }
-            },
-            reinterpret_cast<LPARAM>(&visit));
+    void EnumTopLevel(const Visitor& visit) const override {
+        EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&visit));
     }
 };
 

@@ -133,7 +133,7 @@ public:
         if (toolHelpMissing) return nullptr;
         return std::make_unique<FakeToolHelpFunctions>(processes);
     }
-    DesktopOpen OpenDesktop(const std::string& name) const override {
+    DesktopOpen OpenNamedDesktop(const std::string& name) const override {
         calls.push_back("desktop " + name);
         return desktop;
     }
