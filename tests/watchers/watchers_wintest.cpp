@@ -11,6 +11,7 @@
 #include "core/paths.h"
 #include "core/text.h"
 #include "platform/text_win.h"
+#include "watchers/list_box_sink_win.h"
 #include "watchers/ssdetect_win.h"
 #include "watchers/stop_conditions_win.h"
 #include "watchers/toolhelp_win.h"
@@ -93,6 +94,32 @@ TEST(ToolHelpWin, MonitoredProgramRunsWithItsOwnName) {
     EXPECT_TRUE(MonitoredProgramRuns(toolHelp, {UpperAscii(own)}));
     EXPECT_FALSE(MonitoredProgramRuns(toolHelp, {"kyrc-not-running.exe"}));
     EXPECT_FALSE(MonitoredProgramRuns(toolHelp, {"C:\\" + own}));
+}
+
+TEST(ToolHelpWin, ProcessListFillsAListBox) {
+    TestWindow parent(L"KyrcWatchersTest", WS_OVERLAPPEDWINDOW, 0, {0, 0, 300, 300});
+    const HWND box = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | LBS_SORT, 0, 0,
+                                     200, 200, parent.Get(), nullptr, GetModuleHandleW(nullptr),
+                                     nullptr);
+    ASSERT_TRUE(box);
+    SendMessageW(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"stale entry"));
+    Win32ListBoxSink sink(box);
+    TToolHelp toolHelp(BindToolHelpFunctions());
+    toolHelp.SetProcessListDisp(&sink);
+    const LRESULT count = SendMessageW(box, LB_GETCOUNT, 0, 0);
+    EXPECT_GE(count, 2);
+    EXPECT_EQ(SendMessageW(box, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>(L"stale entry")),
+              LB_ERR);
+    EXPECT_NE(SendMessageW(box, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>(Widen(OwnExeName()).c_str())),
+              LB_ERR);
+
+    TToolHelp none(nullptr);  // without snapshot functions the list ends up empty
+    none.SetProcessListDisp(&sink);
+    EXPECT_EQ(SendMessageW(box, LB_GETCOUNT, 0, 0), 0);
+    none.Notification(&sink);
+    EXPECT_EQ(none.ProcessListDisp(), nullptr);
 }
 
 TEST(StopConditionsWin, SerialPortsAndWindowsKind) {
