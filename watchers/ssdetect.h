@@ -1,0 +1,62 @@
+// Is a screen saver running right now? Worked out fresh on every call; nothing is cached.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "watchers/toolhelp.h"
+#include "watchers/window_system.h"
+
+namespace kyrc {
+
+// GetVersionEx platform identifiers.
+constexpr int kPlatformWin32s = 0;
+constexpr int kPlatformWindows = 1;  // the 95/98 family
+constexpr int kPlatformNt = 2;
+
+enum class DesktopOpen { Opened, AccessDenied, Failed };
+
+// The rest of the system the detector looks at.
+class SaverPlatform {
+public:
+    virtual ~SaverPlatform() = default;
+    virtual WindowHandle FindWindowOfClass(const std::string& className) const = 0;
+    virtual int PlatformId() const = 0;
+    virtual WindowHandle ActiveWindow() const = 0;
+    virtual WindowHandle ForegroundWindow() const = 0;
+    // The file name of the module that made the window; "" when it has no instance handle.
+    virtual std::string WindowModuleFileName(WindowHandle window) const = 0;
+    virtual std::uint32_t WindowProcessId(WindowHandle window) const = 0;
+    // The snapshot functions, null when they cannot be bound.
+    virtual std::unique_ptr<ToolHelpFunctions> BindToolHelp() const = 0;
+    // Opens the named desktop and closes it again.
+    virtual DesktopOpen OpenNamedDesktop(const std::string& name) const = 0;
+};
+
+extern const char* const kSaverWindowClass;  // "WindowsScreenSaverClass"
+extern const char* const kSaverDesktop;      // "screen-saver"
+
+// True when the last extension of the file name part is ".scr" in any letter case.
+bool IsSaverFile(const std::string& fileName);
+
+class TSsdetect {
+public:
+    TSsdetect(const WindowSystem& windows, const SaverPlatform& platform)
+        : windows_(windows), platform_(platform) {}
+
+    // Never throws.
+    bool IsScreenSaverRunning() const;
+
+    bool IsSaverWindow(WindowHandle window) const;
+    bool CoversFullScreen(WindowHandle window) const;
+    bool CheckActiveModule() const;       // Win32s
+    bool CheckForegroundProcess() const;  // 95/98
+    bool CheckSaverDesktop() const;       // NT
+
+private:
+    const WindowSystem& windows_;
+    const SaverPlatform& platform_;
+};
+
+}  // namespace kyrc

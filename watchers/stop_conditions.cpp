@@ -1,0 +1,30 @@
+#include "watchers/stop_conditions.h"
+
+#include "watchers/ssdetect.h"
+
+namespace kyrc {
+
+bool MaximizedWindowFinder::MaximizedWindowExists(const WindowSystem& windows) {
+    windows.EnumTopLevel([&](WindowHandle window) {
+        if (windows.IsVisible(window) && windows.IsMaximized(window)) {
+            const ScreenSize size = windows.FullScreenSize();
+            Rect rect;
+            found_ = windows.ReadRect(window, rect) && CoversArea(rect, size);
+        } else {
+            found_ = false;
+        }
+        return !found_;
+    });
+    return found_;
+}
+
+int WindowsKindOf(int platformId, unsigned long majorVersion) {
+    if (platformId == kPlatformWindows) return 0;
+    if (platformId == kPlatformNt) {
+        if (majorVersion == 3) return 1;
+        if (majorVersion == 4) return 2;
+    }
+    return 3;
+}
+
+}  // namespace kyrc

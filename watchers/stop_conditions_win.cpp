@@ -1,0 +1,30 @@
+#include "watchers/stop_conditions_win.h"
+
+#include <windows.h>
+
+#include "platform/text_win.h"
+#include "watchers/window_system_win.h"
+
+namespace kyrc {
+
+bool IsComPortBusy(const std::string& name) {
+    const HANDLE port = CreateFileW(Widen(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED,
+                                    nullptr);
+    if (port == INVALID_HANDLE_VALUE) return true;
+    CloseHandle(port);
+    return false;
+}
+
+bool MaximizedWindowExists(MaximizedWindowFinder& finder) {
+    return finder.MaximizedWindowExists(SystemWindows());
+}
+
+int GetWindowsKind() {
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+    if (!GetVersionExW(&info)) return 3;
+    return WindowsKindOf(static_cast<int>(info.dwPlatformId), info.dwMajorVersion);
+}
+
+}  // namespace kyrc
