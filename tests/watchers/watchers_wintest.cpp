@@ -272,7 +272,7 @@ TEST(ResourcesWin, IconsVersionAndManifest) {
     const std::string text(static_cast<const char*>(LockResource(LoadResource(self, manifest))),
                            SizeofResource(self, manifest));
     EXPECT_NE(text.find("Microsoft.Windows.Common-Controls"), std::string::npos);
-    EXPECT_NE(text.find("PerMonitorV2"), std::string::npos);
+    EXPECT_NE(text.find("<dpiAware"), std::string::npos);
 
     // The manifest is in force: comctl32 comes from the side-by-side store (version 6).
     const HMODULE comctl = LoadLibraryW(L"comctl32.dll");
