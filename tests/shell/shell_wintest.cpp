@@ -95,7 +95,44 @@ TEST(Window, AnExceptionInAHandlerEndsInTheErrorBoxAndTheWindowGoesOn) {
     EXPECT_TRUE(IsWindow(hwnd));
 }
 
-TEST(ErrorBox, ShowsTheTextWithTheTitleAndAnErrorIcon) {
+// Ends itself: the first OK raises, the second ends the dialog with 42.
+class SelfClosingDialog : public Dialog {
+public:
+    HWND bound_at_init = nullptr;
+    int oks = 0;
+
+protected:
+    INT_PTR HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override {
+        if (msg == WM_INITDIALOG) {
+            bound_at_init = Handle();
+            PostMessageW(Handle(), WM_COMMAND, IDOK, 0);
+            PostMessageW(Handle(), WM_COMMAND, IDOK, 0);
+        } else if (msg == WM_COMMAND && LOWORD(wparam) == IDOK) {
+            if (++oks == 1) throw EInvalidOperation("一度目の OK");
+            EndDialog(Handle(), 42);
+            return TRUE;
+        }
+        return Dialog::HandleMessage(msg, wparam, lparam);
+    }
+};
+
+TEST(Dialog, IsBoundAtInitAndItsExceptionsStayInside) {
+    ErrorRecorder errors;
+    struct alignas(4) Template {
+        DLGTEMPLATE dialog;
+        WORD menu, window_class, title;
+    } tpl{};
+    tpl.dialog.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+    tpl.dialog.cx = 120;
+    tpl.dialog.cy = 60;
+    SelfClosingDialog dialog;
+    EXPECT_EQ(dialog.ShowModal(GetModuleHandleW(nullptr), &tpl.dialog, nullptr), 42);
+    EXPECT_NE(dialog.bound_at_init, nullptr);
+    EXPECT_EQ(dialog.Handle(), nullptr);  // gone with its window
+    EXPECT_EQ(errors.texts, (std::vector<std::string>{"一度目の OK"}));
+}
+
+TEST(ErrorBox, ShowsTheTextUnderTheApplicationTitle) {
     std::wstring seen_text;
     std::atomic<bool> found{false};
     std::thread closer([&] {
