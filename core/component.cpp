@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/text.h"
+
 namespace kyrc {
 
 namespace {
@@ -30,7 +32,7 @@ TComponent::~TComponent() {
 
 TComponent* TComponent::FindComponent(const std::string& name) const {
     for (TComponent* c : components_)
-        if (!name.empty() && c->name_ == name) return c;
+        if (!name.empty() && SameTextAscii(c->name_, name)) return c;
     return nullptr;
 }
 

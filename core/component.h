@@ -40,6 +40,7 @@ public:
     // The components this one owns, in creation order.
     int ComponentCount() const { return static_cast<int>(components_.size()); }
     TComponent* Components(int index) const { return components_.at(index); }
+    // The owned component of that name (ASCII case ignored), or nullptr.
     TComponent* FindComponent(const std::string& name) const;
 
     // Asks for a removal notice when other goes (and gives other one when this goes).

@@ -50,7 +50,7 @@ TEST(Component, OwnerDestroysWhatItOwnsNewestFirst) {
     new Probe(owner, "c", log);
     ASSERT_EQ(owner->ComponentCount(), 3);
     EXPECT_EQ(owner->Components(1), b);
-    EXPECT_EQ(owner->FindComponent("c")->Name(), "c");
+    EXPECT_EQ(owner->FindComponent("B"), b);
     EXPECT_EQ(owner->FindComponent("nothing"), nullptr);
     delete owner;
     EXPECT_EQ(log, (std::vector<std::string>{"~form", "~c", "~b", "~b1", "~a"}));
