@@ -1,0 +1,41 @@
+#include "platform/error_box_win.h"
+
+#include <windows.h>
+
+#include "platform/text_win.h"
+
+namespace kyrc {
+
+namespace {
+
+ExceptionHandler& CurrentHandler() {
+    static ExceptionHandler handler;
+    return handler;
+}
+
+}  // namespace
+
+void ShowErrorBox(const std::exception& error) {
+    const std::wstring text = Widen(error.what());
+    MessageBoxW(GetActiveWindow(), text.c_str(), L"ZADAzirodo",
+                MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
+}
+
+void HandleException(const std::exception& error) {
+    try {
+        if (CurrentHandler())
+            CurrentHandler()(error);
+        else
+            ShowErrorBox(error);
+    } catch (...) {
+        // Nothing may leave here: the caller is a window procedure.
+    }
+}
+
+ExceptionHandler SetExceptionHandler(ExceptionHandler handler) {
+    ExceptionHandler old = std::move(CurrentHandler());
+    CurrentHandler() = std::move(handler);
+    return old;
+}
+
+}  // namespace kyrc

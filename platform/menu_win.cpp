@@ -1,0 +1,85 @@
+#include "platform/menu_win.h"
+
+#include "platform/text_win.h"
+#include "platform/window_win.h"
+
+namespace kyrc {
+
+namespace {
+
+void AppendItems(HMENU menu, const TMenuItem& parent) {
+    UINT position = 0;
+    for (int i = 0; i < parent.Count(); ++i) {
+        const TMenuItem& item = parent.Items(i);
+        if (!item.Visible()) continue;
+        if (item.IsSeparator()) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            ++position;
+            continue;
+        }
+        UINT flags = MF_STRING;
+        if (!item.Enabled()) flags |= MF_GRAYED;
+        if (item.Checked()) flags |= MF_CHECKED;
+        const std::wstring caption = Widen(item.Caption());
+        if (item.Count() > 0) {
+            MenuHandle sub(CreatePopupMenu());
+            AppendItems(sub.get(), item);
+            if (AppendMenuW(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(sub.get()),
+                            caption.c_str()))
+                sub.release();  // the parent menu owns it now
+        } else {
+            AppendMenuW(menu, flags, item.Command(), caption.c_str());
+        }
+        if (item.Default()) SetMenuDefaultItem(menu, position, TRUE);
+        ++position;
+    }
+}
+
+}  // namespace
+
+MenuHandle& MenuHandle::operator=(MenuHandle&& other) noexcept {
+    if (this != &other) {
+        if (menu_) DestroyMenu(menu_);
+        menu_ = other.release();
+    }
+    return *this;
+}
+
+MenuHandle::~MenuHandle() {
+    if (menu_) DestroyMenu(menu_);
+}
+
+HMENU MenuHandle::release() {
+    HMENU menu = menu_;
+    menu_ = nullptr;
+    return menu;
+}
+
+MenuHandle BuildPopupMenu(const TMenuItem& root) {
+    MenuHandle menu(CreatePopupMenu());
+    if (menu.get()) AppendItems(menu.get(), root);
+    return menu;
+}
+
+HWND Win32MenuTracker::WindowHandle() {
+    if (!window_) window_.reset(new HiddenWindow(nullptr));
+    return window_->Handle();
+}
+
+unsigned Win32MenuTracker::Track(const TMenuItem& root, int x, int y) {
+    const HWND owner = WindowHandle();
+    const MenuHandle menu = BuildPopupMenu(root);
+    if (!menu.get()) return 0;
+    SetForegroundWindow(owner);
+    const int chosen = static_cast<int>(TrackPopupMenu(
+        menu.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr));
+    PostMessageW(owner, WM_NULL, 0, 0);
+    return chosen > 0 ? static_cast<unsigned>(chosen) : 0;
+}
+
+Win32MenuTracker& Win32Menus() {
+    static Win32MenuTracker tracker;
+    return tracker;
+}
+
+}  // namespace kyrc

@@ -1,0 +1,45 @@
+// Pop-up menus on CreatePopupMenu and TrackPopupMenu.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "core/menu.h"
+#include "platform/window_win.h"
+
+namespace kyrc {
+
+// A menu handle, destroyed with its submenus.
+class MenuHandle {
+public:
+    explicit MenuHandle(HMENU menu = nullptr) : menu_(menu) {}
+    MenuHandle(MenuHandle&& other) noexcept : menu_(other.release()) {}
+    MenuHandle& operator=(MenuHandle&& other) noexcept;
+    ~MenuHandle();
+    HMENU get() const { return menu_; }
+    HMENU release();
+
+private:
+    HMENU menu_;
+};
+
+// The visible sub-items of root as a pop-up menu: captions, separators, submenus, enabled,
+// checked and default states, each item's Command as its identifier.
+MenuHandle BuildPopupMenu(const TMenuItem& root);
+
+// Shows menus with TrackPopupMenu. Its hidden window owns the menu: brought to the foreground
+// first, so the menu closes when the user clicks elsewhere, and sent WM_NULL afterwards.
+class Win32MenuTracker : public MenuTracker {
+public:
+    unsigned Track(const TMenuItem& root, int x, int y) override;
+    HWND WindowHandle();
+
+private:
+    std::unique_ptr<HiddenWindow> window_;
+};
+
+// The process's tracker for TPopupMenu.
+Win32MenuTracker& Win32Menus();
+
+}  // namespace kyrc

@@ -1,0 +1,163 @@
+#include "platform/window_win.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "core/errors.h"
+#include "platform/error_box_win.h"
+#include "platform/message_loop_win.h"
+#include "platform/text_win.h"
+
+namespace kyrc {
+
+namespace {
+
+const wchar_t kHiddenClass[] = L"KyrcHiddenWindow";
+
+// Runs a message handler; an exception ends here, in the application's error box.
+template <typename Result, typename Call>
+Result Guarded(Call call) {
+    try {
+        return call();
+    } catch (const std::exception& e) {
+        HandleException(e);
+    } catch (...) {
+        HandleException(std::runtime_error("不明なエラーが発生しました。"));
+    }
+    return Result();
+}
+
+}  // namespace
+
+Window::~Window() { Destroy(); }
+
+bool Window::RegisterWindowClass(const wchar_t* class_name, UINT style, HICON icon,
+                                 HCURSOR cursor, HBRUSH background) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(instance, class_name, &existing)) return true;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = style;
+    wc.lpfnWndProc = &Window::Trampoline;
+    wc.hInstance = instance;
+    wc.hIcon = icon;
+    wc.hIconSm = icon;
+    wc.hCursor = cursor ? cursor : LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    wc.hbrBackground = background;
+    wc.lpszClassName = class_name;
+    return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+bool Window::Create(const wchar_t* class_name, const wchar_t* title, DWORD style,
+                    DWORD ex_style, int x, int y, int width, int height, HWND parent,
+                    HMENU menu) {
+    if (hwnd_) return true;
+    const HWND hwnd = CreateWindowExW(ex_style, class_name, title, style, x, y, width, height,
+                                      parent, menu, GetModuleHandleW(nullptr), this);
+    // hwnd_ was set at WM_NCCREATE; a creation that failed later has cleared it again.
+    return hwnd != nullptr && hwnd_ == hwnd;
+}
+
+void Window::Destroy() {
+    if (hwnd_) DestroyWindow(hwnd_);
+    hwnd_ = nullptr;
+}
+
+LRESULT Window::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
+    return DefWindowProcW(hwnd_, msg, wparam, lparam);
+}
+
+LRESULT CALLBACK Window::Trampoline(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    Window* self = nullptr;
+    if (msg == WM_NCCREATE) {
+        self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        if (self) {
+            self->hwnd_ = hwnd;
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        }
+    } else {
+        self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+    if (!self) return DefWindowProcW(hwnd, msg, wparam, lparam);
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        return DefWindowProcW(hwnd, msg, wparam, lparam);
+    }
+    return Guarded<LRESULT>([&] { return self->HandleMessage(msg, wparam, lparam); });
+}
+
+HiddenWindow::HiddenWindow(Handler handler) : handler_(std::move(handler)) {
+    if (!RegisterWindowClass(kHiddenClass) ||
+        !Create(kHiddenClass, L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0, nullptr)) {
+        throw EOutOfResources("ウィンドウを作成できません: " + SystemErrorText(GetLastError()));
+    }
+}
+
+HiddenWindow::~HiddenWindow() { Destroy(); }
+
+LRESULT HiddenWindow::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
+    LRESULT result = 0;
+    if (handler_ && handler_(msg, wparam, lparam, result)) return result;
+    return Window::HandleMessage(msg, wparam, lparam);
+}
+
+Dialog::~Dialog() { Destroy(); }
+
+INT_PTR Dialog::ShowModal(HINSTANCE instance, const wchar_t* template_name, HWND parent) {
+    return DialogBoxParamW(instance, template_name, parent, &Dialog::Trampoline,
+                           reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR Dialog::ShowModal(HINSTANCE instance, const DLGTEMPLATE* dialog_template, HWND parent) {
+    return DialogBoxIndirectParamW(instance, dialog_template, parent, &Dialog::Trampoline,
+                                   reinterpret_cast<LPARAM>(this));
+}
+
+bool Dialog::CreateModeless(HINSTANCE instance, const wchar_t* template_name, HWND parent) {
+    if (hwnd_) return true;
+    modeless_ = true;
+    CreateDialogParamW(instance, template_name, parent, &Dialog::Trampoline,
+                       reinterpret_cast<LPARAM>(this));
+    if (hwnd_) AddModelessDialog(hwnd_);
+    return hwnd_ != nullptr;
+}
+
+bool Dialog::CreateModeless(HINSTANCE instance, const DLGTEMPLATE* dialog_template,
+                            HWND parent) {
+    if (hwnd_) return true;
+    modeless_ = true;
+    CreateDialogIndirectParamW(instance, dialog_template, parent, &Dialog::Trampoline,
+                               reinterpret_cast<LPARAM>(this));
+    if (hwnd_) AddModelessDialog(hwnd_);
+    return hwnd_ != nullptr;
+}
+
+void Dialog::Destroy() {
+    if (hwnd_ && modeless_) DestroyWindow(hwnd_);
+}
+
+INT_PTR Dialog::HandleMessage(UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+INT_PTR CALLBACK Dialog::Trampoline(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    Dialog* self = nullptr;
+    if (msg == WM_INITDIALOG) {
+        self = reinterpret_cast<Dialog*>(lparam);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<Dialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    }
+    if (!self) return FALSE;
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, DWLP_USER, 0);
+        if (self->modeless_) RemoveModelessDialog(hwnd);
+        self->hwnd_ = nullptr;
+        return FALSE;
+    }
+    return Guarded<INT_PTR>([&] { return self->HandleMessage(msg, wparam, lparam); });
+}
+
+}  // namespace kyrc

@@ -1,0 +1,92 @@
+// Windows of ours: one window-procedure trampoline binds the C++ object at WM_NCCREATE (for
+// dialogs at WM_INITDIALOG) and dispatches to its virtual HandleMessage. No exception crosses
+// into the system: the trampoline hands it to HandleException (platform/error_box_win.h).
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace kyrc {
+
+class Window {
+public:
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    // Destroys the window if it is still there. HandleMessage of a derived class is no longer
+    // reached then: a derived class that must see WM_DESTROY calls Destroy itself.
+    virtual ~Window();
+
+    HWND Handle() const { return hwnd_; }
+
+    // Registers a window class whose procedure is the trampoline; true also when it exists.
+    static bool RegisterWindowClass(const wchar_t* class_name, UINT style = 0,
+                              HICON icon = nullptr, HCURSOR cursor = nullptr,
+                              HBRUSH background = nullptr);
+
+protected:
+    Window() = default;
+
+    // Creates the window of a class made by RegisterWindowClass; false (and no window) on failure.
+    bool Create(const wchar_t* class_name, const wchar_t* title, DWORD style, DWORD ex_style,
+                int x, int y, int width, int height, HWND parent, HMENU menu = nullptr);
+    void Destroy();
+
+    // Default: DefWindowProcW.
+    virtual LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam);
+
+private:
+    static LRESULT CALLBACK Trampoline(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+    HWND hwnd_ = nullptr;
+};
+
+// A hidden top-level window of ours that hands its messages to a function (messages it
+// leaves go to DefWindowProcW). Top-level, so broadcasts such as "TaskbarCreated" reach it.
+class HiddenWindow : public Window {
+public:
+    // Returns true when it handled the message and set result.
+    using Handler = std::function<bool(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result)>;
+
+    // Throws EOutOfResources when the window cannot be made.
+    explicit HiddenWindow(Handler handler);
+    ~HiddenWindow() override;
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override;
+
+private:
+    Handler handler_;
+};
+
+// A dialog from a template; the object is bound at WM_INITDIALOG.
+class Dialog {
+public:
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+    virtual ~Dialog();
+
+    HWND Handle() const { return hwnd_; }
+
+    // Modal: runs the dialog's own loop (which keeps dispatching every window's messages)
+    // and returns the EndDialog result, or -1 when the dialog cannot be made.
+    INT_PTR ShowModal(HINSTANCE instance, const wchar_t* template_name, HWND parent);
+    INT_PTR ShowModal(HINSTANCE instance, const DLGTEMPLATE* dialog_template, HWND parent);
+    // Modeless: the message loops pass it its keyboard messages; false on failure.
+    bool CreateModeless(HINSTANCE instance, const wchar_t* template_name, HWND parent);
+    bool CreateModeless(HINSTANCE instance, const DLGTEMPLATE* dialog_template, HWND parent);
+    void Destroy();
+
+protected:
+    Dialog() = default;
+
+    // The dialog procedure's answer: TRUE when handled. Default: TRUE for WM_INITDIALOG
+    // (the system sets the focus), FALSE otherwise.
+    virtual INT_PTR HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam);
+
+private:
+    static INT_PTR CALLBACK Trampoline(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+    HWND hwnd_ = nullptr;
+    bool modeless_ = false;
+};
+
+}  // namespace kyrc

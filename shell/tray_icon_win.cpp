@@ -1,0 +1,140 @@
+#include "shell/tray_icon_win.h"
+
+#include <shellapi.h>
+
+#include <cwchar>
+#include <memory>
+
+#include "core/errors.h"
+#include "platform/message_loop_win.h"
+#include "platform/text_win.h"
+#include "platform/window_win.h"
+
+namespace kyrc {
+
+namespace {
+
+// The callback window of all tray icons: the shell's notifications, the end of single-click
+// waits and the shell's "TaskbarCreated" broadcast.
+class TCallbackWindow : public Window {
+public:
+    TCallbackWindow() : taskbar_created_(RegisterWindowMessageW(L"TaskbarCreated")) {
+        static const wchar_t kClass[] = L"KyrcTrayCallback";
+        if (!RegisterWindowClass(kClass) ||
+            !Create(kClass, L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0, nullptr))
+            throw EOutOfResources("タスクトレイにアイコンを登録できません。");
+    }
+    ~TCallbackWindow() override { Destroy(); }
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override {
+        if (msg == WM_TRAYNOTIFY) {
+            TTrayIcon::DispatchNotify(static_cast<unsigned>(wparam),
+                                      static_cast<unsigned>(lparam));
+            return 0;
+        }
+        if (msg == WM_TRAYCLICKDONE) {
+            TTrayIcon::SingleClickDone();
+            return 0;
+        }
+        if (msg == taskbar_created_ && msg != 0) {
+            TTrayIcon::ShellRestarted();
+            return 0;
+        }
+        return Window::HandleMessage(msg, wparam, lparam);
+    }
+
+private:
+    UINT taskbar_created_;
+};
+
+// TSingleClick: waits out the double-click time on its own thread, then tells the callback
+// window. It touches nothing else, and frees itself.
+DWORD WINAPI SingleClickThread(void* param) {
+    Sleep(GetDoubleClickTime() + 50);
+    PostMessageW(static_cast<HWND>(param), WM_TRAYCLICKDONE, 0, 0);
+    return 0;
+}
+
+class Win32TrayShell : public TrayShell {
+public:
+    void Attach() override {
+        if (users_ == 0) window_.reset(new TCallbackWindow());
+        ++users_;
+    }
+
+    void Detach() override {
+        if (users_ > 0 && --users_ == 0) window_.reset();
+    }
+
+    bool NotifyIcon(TrayAction action, const TrayRecord& record) override {
+        NOTIFYICONDATAW data{};
+        data.cbSize = sizeof data;
+        data.hWnd = Handle();
+        data.uID = record.id;
+        data.uFlags = record.flags;
+        data.uCallbackMessage = WM_TRAYNOTIFY;
+        data.hIcon = static_cast<HICON>(record.icon);
+        const std::wstring tip = Widen(record.tip);
+        wcsncpy(data.szTip, tip.c_str(), sizeof data.szTip / sizeof data.szTip[0] - 1);
+        const DWORD message = action == TrayAction::Add      ? NIM_ADD
+                              : action == TrayAction::Modify ? NIM_MODIFY
+                                                             : NIM_DELETE;
+        return Shell_NotifyIconW(message, &data) != FALSE;
+    }
+
+    void CursorPos(int& x, int& y) override {
+        POINT p{};
+        GetCursorPos(&p);
+        x = p.x;
+        y = p.y;
+    }
+
+    void StartClickWait() override {
+        const HANDLE thread = CreateThread(nullptr, 0, &SingleClickThread, Handle(), 0, nullptr);
+        if (thread) CloseHandle(thread);
+    }
+
+    void PrepareMenuOwner(TComponent* owner) override {
+        // A form is a component that is also a window of ours.
+        if (auto* form = dynamic_cast<Window*>(owner); form && form->Handle()) {
+            SetForegroundWindow(form->Handle());
+            ProcessMessages();
+        }
+    }
+
+    std::size_t TipCharBytes(char32_t c) override { return ShiftJisBytesWin(c); }
+
+    HWND Handle() const { return window_ ? window_->Handle() : nullptr; }
+
+private:
+    std::unique_ptr<TCallbackWindow> window_;
+    int users_ = 0;
+};
+
+Win32TrayShell& Shell() {
+    static Win32TrayShell shell;
+    return shell;
+}
+
+}  // namespace
+
+TrayShell& Win32Tray() { return Shell(); }
+
+HWND TrayCallbackWindow() { return Shell().Handle(); }
+
+std::size_t ShiftJisBytesWin(char32_t c) {
+    wchar_t units[2];
+    int count = 1;
+    if (c >= 0x10000) {
+        units[0] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+        units[1] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        count = 2;
+    } else {
+        units[0] = static_cast<wchar_t>(c);
+    }
+    const int bytes = WideCharToMultiByte(932, 0, units, count, nullptr, 0, nullptr, nullptr);
+    return bytes > 0 ? static_cast<std::size_t>(bytes) : 1;
+}
+
+}  // namespace kyrc
