@@ -5,6 +5,7 @@ ARCHES := i686 x86_64
 SETUP_STAMP := /var/lib/zadazirodo-setup/packages-v1
 WINE_TEMPLATE ?= $(abspath $(BUILD))/wine/template
 CMAKE_GEN := -G "Unix Makefiles"
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all setup dist native windows test test-native test-wine run clean $(ARCHES:%=build-%) $(ARCHES:%=test-%) wine-template
 
