@@ -26,7 +26,7 @@ TEST(ConvBmpExtension, NamesByExtension) {
         {"a.jpg", true, false},      {"a.JPEG", true, false},   {"a.Jpe", true, false},
         {"C:\\写真\\海.JPG", true, false},
         {"a.gif", false, false},     {"a", false, false},       {"dir.jpg\\a", false, false},
-        {"C:x.jpg:", false, false},  {"a.", false, false},
+        {"C:x.jpg:", false, false},  {"a.", true, true}  /* "." is in both lists */,
         {"a.jp", true, false},       {"a.J", true, false},      {"a.PEG", false, false},
         {"a.JPG,", true, false},     {"a.jpgx", false, false},
         {"a.dib", false, true},      {"a.BMP", false, true},    {"a.b", false, true},
