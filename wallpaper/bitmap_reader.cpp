@@ -230,7 +230,8 @@ void DecodeRle(const std::vector<uint8_t>& data, bool rle4, Bitmap& bitmap) {
         if (data.size() - at < n) Damaged("RLE データが途中で終わっています");
     };
     for (;;) {
-        if (y >= height) return;  // every line is done; a missing end mark is harmless
+        // Every line reached: a missing end mark is harmless.
+        if (y >= height || (data.size() - at < 2 && y + 1 == height)) return;
         need(2);
         const uint8_t count = data[at], value = data[at + 1];
         at += 2;
