@@ -270,6 +270,25 @@ TEST_F(ConvBmpTest, BadInputIsRefusedAndTheOldDestinationKept) {
     }
 }
 
+// Stray bytes between markers are common in camera files: libjpeg warns and decodes them fine.
+TEST_F(ConvBmpTest, ExtraneousBytesAreOnlyAWarning) {
+    const Bytes clean = test::EncodeJpeg({});
+    Bytes stray = clean;
+    stray.insert(stray.begin() + 2, {0x12, 0x34, 0x56});
+    const std::string source = dir / "stray.jpg";
+    WriteAll(source, stray);
+    ExpectSamePixels(Convert(source), test::DecodeReference(clean, ReferenceParams()));
+}
+
+TEST_F(ConvBmpTest, ResizeBeyondTheLimitIsRefused) {
+    conv.BmpSize = bmCustom;
+    conv.BmpWidth = 100000;
+    conv.BmpHeight = 100000;
+    const std::string dest = dir / "WALL.BMP";
+    EXPECT_THROW(conv.ConvertToFile(Jpeg({}), dest), EInvalidGraphic);
+    EXPECT_FALSE(std::filesystem::exists(dest));
+}
+
 TEST_F(ConvBmpTest, MissingSourceAndUnwritableDestinationRaise) {
     EXPECT_THROW(conv.ConvertToFile(dir / "none.jpg", dir / "out.bmp"), EInOutError);
     EXPECT_THROW(conv.ConvertToFile(Jpeg({}), dir / "no/such/folder/out.bmp"), EInOutError);
