@@ -38,7 +38,9 @@ void Skip(InputStream& stream, uint64_t count) {
 }
 
 uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16) | uint32_t(p[3]) << 24; }
+uint32_t Get32(const uint8_t* p) {
+    return uint32_t(p[0] | p[1] << 8 | p[2] << 16) | uint32_t(p[3]) << 24;
+}
 
 // One colour channel of a BI_BITFIELDS pixel, scaled to 8 bits.
 class Channel {

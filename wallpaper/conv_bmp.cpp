@@ -38,26 +38,56 @@ bool TConvBmp::IsBitmapFile(const std::string& fileName) {
     return ExtensionIn(fileName, ".BMP,.DIB");
 }
 
+namespace {
+
+// Source position of each target pixel centre in 16.16 fixed point, clamped to the picture.
+std::vector<int64_t> SamplePositions(int32_t target, int32_t source) {
+    std::vector<int64_t> at(static_cast<size_t>(target));
+    const int64_t max = (int64_t(source) - 1) << 16;
+    const double scale = double(source) / double(target);
+    for (int32_t i = 0; i < target; ++i) {
+        const auto p = int64_t(((double(i) + 0.5) * scale - 0.5) * 65536.0);
+        at[size_t(i)] = std::min(std::max<int64_t>(p, 0), max);
+    }
+    return at;
+}
+
+uint8_t Blend(unsigned a, unsigned b, unsigned weight) {
+    return uint8_t((a * (65536 - weight) + b * weight + 32768) >> 16);
+}
+
+}  // namespace
+
 void StretchBitmap(const Bitmap& source, Bitmap& target, int32_t width, int32_t height) {
     const unsigned bits = source.BitCount();
     target.Allocate(width, height, bits);
     target.Palette() = source.Palette();
-    const size_t bytes = bits / 8;
-    const uint64_t sw = uint64_t(source.Width()), sh = uint64_t(source.Height());
-    // Sample at pixel centres.
-    std::vector<size_t> columns(static_cast<size_t>(width));
-    for (int32_t x = 0; x < width; ++x) {
-        columns[size_t(x)] = size_t((uint64_t(2 * int64_t(x) + 1) * sw) / (2 * uint64_t(width)));
+    const std::vector<int64_t> xs = SamplePositions(width, source.Width());
+    const std::vector<int64_t> ys = SamplePositions(height, source.Height());
+    if (bits == 8) {
+        // Indices cannot be mixed: nearest pixel.
+        for (int32_t y = 0; y < height; ++y) {
+            const uint8_t* in = source.Row(int32_t((ys[size_t(y)] + 32768) >> 16));
+            uint8_t* out = target.Row(y);
+            for (int32_t x = 0; x < width; ++x) out[x] = in[(xs[size_t(x)] + 32768) >> 16];
+        }
+        return;
     }
+    // Colour: bilinear between the four nearest pixels.
+    const int32_t lastX = source.Width() - 1, lastY = source.Height() - 1;
     for (int32_t y = 0; y < height; ++y) {
-        const int32_t sy = int32_t((uint64_t(2 * int64_t(y) + 1) * sh) / (2 * uint64_t(height)));
-        const uint8_t* in = source.Row(sy);
+        const int32_t y0 = int32_t(ys[size_t(y)] >> 16);
+        const unsigned wy = unsigned(ys[size_t(y)] & 0xFFFF);
+        const uint8_t* top = source.Row(y0);
+        const uint8_t* bottom = source.Row(std::min(y0 + 1, lastY));
         uint8_t* out = target.Row(y);
-        if (bytes == 1) {
-            for (int32_t x = 0; x < width; ++x) out[x] = in[columns[size_t(x)]];
-        } else {
-            for (int32_t x = 0; x < width; ++x) {
-                std::memcpy(out + 3 * x, in + 3 * columns[size_t(x)], 3);
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t x0 = int32_t(xs[size_t(x)] >> 16);
+            const unsigned wx = unsigned(xs[size_t(x)] & 0xFFFF);
+            const size_t a = size_t(x0) * 3, b = size_t(std::min(x0 + 1, lastX)) * 3;
+            for (size_t c = 0; c < 3; ++c) {
+                out[size_t(x) * 3 + c] = Blend(Blend(top[a + c], top[b + c], wx),
+                                               Blend(bottom[a + c], bottom[b + c], wx), wy);
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -205,6 +206,32 @@ TEST_F(ConvBmpTest, StretchFillsTheNewSizeWithTheWholePicture) {
     EXPECT_LT(bmp.At(97, 8).g, 50);
     EXPECT_GT(bmp.At(97, 1).g, 200);
     EXPECT_LT(bmp.At(97, 1).r, 50);
+}
+
+TEST(StretchBitmap, BlendsColourAndKeepsIndices) {
+    Bitmap colour;
+    colour.Allocate(2, 1, 24);
+    std::memcpy(colour.Row(0), "\0\0\0\xff\xff\xff", 6);
+    Bitmap wide;
+    StretchBitmap(colour, wide, 4, 1);
+    const uint8_t* row = wide.Row(0);
+    EXPECT_EQ((std::vector<int>{row[0], row[3], row[6], row[9]}),
+              (std::vector<int>{0, 64, 191, 255}));
+    Bitmap same;
+    StretchBitmap(colour, same, 2, 1);
+    EXPECT_EQ(std::memcmp(same.Row(0), colour.Row(0), 6), 0);
+
+    Bitmap indexed;
+    indexed.Allocate(2, 2, 8);
+    indexed.Palette().resize(4);
+    const uint8_t top[2] = {0, 1}, bottom[2] = {2, 3};
+    std::memcpy(indexed.Row(0), top, 2);
+    std::memcpy(indexed.Row(1), bottom, 2);
+    Bitmap big;
+    StretchBitmap(indexed, big, 4, 3);
+    EXPECT_EQ(big.Palette().size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(big.Row(0), big.Row(0) + 4), (std::vector<uint8_t>{0, 0, 1, 1}));
+    EXPECT_EQ(std::vector<uint8_t>(big.Row(2), big.Row(2) + 4), (std::vector<uint8_t>{2, 2, 3, 3}));
 }
 
 TEST_F(ConvBmpTest, BitmapSourceIsRewrittenAndResizedOnlyWhenAsked) {

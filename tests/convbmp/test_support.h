@@ -27,7 +27,8 @@ struct Rgb {
 
 // A smooth picture with some edges, so every setting changes the decoded bytes.
 inline Rgb Pattern(int x, int y) {
-    return Rgb{uint8_t(x * 7 + y), uint8_t(y * 5), uint8_t((x ^ y) * 3 + ((x / 8 + y / 8) % 2) * 90)};
+    const int checker = (x / 8 + y / 8) % 2;
+    return Rgb{uint8_t(x * 7 + y), uint8_t(y * 5), uint8_t((x ^ y) * 3 + checker * 90)};
 }
 
 struct JpegSpec {
