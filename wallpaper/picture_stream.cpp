@@ -15,8 +15,6 @@ size_t FileInputStream::Read(void* buffer, size_t size) noexcept {
     return std::fread(buffer, 1, size, file_.get());
 }
 
-bool FileInputStream::Failed() const noexcept { return std::ferror(file_.get()) != 0; }
-
 size_t MemoryInputStream::Read(void* buffer, size_t size) noexcept {
     const size_t n = std::min(size, size_ - position_);
     if (n > 0) std::memcpy(buffer, data_ + position_, n);

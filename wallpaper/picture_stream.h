@@ -14,11 +14,10 @@ namespace kyrc {
 class InputStream {
 public:
     virtual ~InputStream() = default;
-    // Reads up to size bytes; fewer only at the end of the data or on a read error.
+    // Reads up to size bytes; fewer only at the end of the data or on a read error, which
+    // readers treat alike: the picture is incomplete.
     // Never throws: it is called from inside the JPEG decoder.
     virtual size_t Read(void* buffer, size_t size) noexcept = 0;
-    // True after a read error (as opposed to the plain end of the data).
-    virtual bool Failed() const noexcept { return false; }
 };
 
 // A file opened for reading; throws EInOutError when it cannot be opened.
@@ -26,7 +25,6 @@ class FileInputStream : public InputStream {
 public:
     explicit FileInputStream(const std::string& path);
     size_t Read(void* buffer, size_t size) noexcept override;
-    bool Failed() const noexcept override;
 
 private:
     FileHandle file_;
