@@ -155,6 +155,20 @@ TEST_F(ConvBmpWin, RefusesPicturesAbove2GiBBeforeAllocating) {
     Bitmap bitmap;
     EXPECT_THROW(ReadBitmap(stream, bitmap), EInvalidGraphic);
     EXPECT_TRUE(bitmap.Empty());
+
+#ifndef _WIN64
+    // Just under the limit, 1.9 GB does not fit a 32-bit process: a clean memory error.
+    bmp[20] = 0;
+    bmp[24] = 0;
+    const uint32_t side = 44000;
+    for (int i = 0; i < 4; ++i) {
+        bmp[size_t(18 + i)] = uint8_t(side >> (8 * i));
+        bmp[size_t(22 + i)] = uint8_t(side >> (8 * i));
+    }
+    MemoryInputStream large(bmp);
+    EXPECT_THROW(ReadBitmap(large, bitmap), EOutOfMemory);
+    EXPECT_TRUE(bitmap.Empty());
+#endif
 }
 
 }  // namespace
