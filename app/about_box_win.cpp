@@ -30,12 +30,13 @@ void TAboutBox::FormCreate() {
     const int px = kPanelX, py = kPanelY;
     AddChild(h, L"STATIC", L"ZADAzirodo", SS_LEFT | SS_NOPREFIX, px + 16, py + 19, 241, 43,
              IDC_PRODUCT_NAME, product_font_.Get());
-    AddChild(h, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, px + 158, py + 79, 110, 18, IDC_VERSION,
+    AddChild(h, L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, px + 158, py + 79, 110, 18, IDC_VERSION,
              bold_font_.Get());
     SetDlgItemTextW(h, IDC_VERSION, Widen(kAboutVersion).c_str());
-    AddChild(h, L"STATIC", Widen(kAboutAuthor).c_str(), SS_LEFT | SS_NOPREFIX, px + 68,
-             py + 112, 200, 18, IDC_AUTHOR, label_font_.Get());
-    link_ = std::make_unique<THLinkLabel>(h, px + 72, py + 136, 190, 18, IDC_HLINK_LABEL1);
+    AddChild(h, L"STATIC", Widen(kAboutAuthor).c_str(), SS_LEFTNOWORDWRAP | SS_NOPREFIX, px + 68,
+             py + 112, kPanelW - 68 - 4, 18, IDC_AUTHOR, label_font_.Get());
+    link_ = std::make_unique<THLinkLabel>(h, px + 72, py + 136, kPanelW - 72 - 4, 18,
+                                          IDC_HLINK_LABEL1);
     link_->SetFont(L"ＭＳ Ｐゴシック", 15, fsUnderline);
     link_->SetBackground(RGB(255, 255, 255));
     link_->SetCaption(kAboutMail);

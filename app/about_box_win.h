@@ -14,7 +14,7 @@
 namespace kyrc {
 
 constexpr const char* kAboutVersion = "Version 1.55";
-constexpr const char* kAboutAuthor = "(C) 2026 ZADAzirodo 開発チーム";
+constexpr const char* kAboutAuthor = "(C) 2026 ZADAzirodo 開発室";
 constexpr const char* kAboutMail = "zadazirodo@example.com";
 
 class TAboutBox : public Dialog {

@@ -39,11 +39,22 @@ void TSplashForm::Paint(HDC dc) {
     DrawEdge(dc, &all, BDR_RAISEDOUTER | BDR_RAISEDINNER, BF_RECT);  // Bevel2
     RECT inner{Scale(13), Scale(11), Scale(13 + 182), Scale(11 + 41)};
     DrawEdge(dc, &inner, BDR_SUNKENOUTER, BF_RECT);  // Bevel1
-    RECT label{Scale(21), Scale(21), Scale(21 + 166), Scale(21 + 20)};
+    // Label1's text, centred in the lowered bevel; a fallback face that draws it wider than
+    // the bevel gets a smaller size so nothing runs over the edge.
+    RECT label{inner.left + 2, inner.top + 2, inner.right - 2, inner.bottom - 2};
+    const wchar_t text[] = L"壁紙を変更中．．．";
     const HGDIOBJ old = SelectObject(dc, font_.Get());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+    GdiFont smaller;
+    for (int height = 19; size.cx > label.right - label.left && height >= 10; --height) {
+        smaller = MakeFont(L"ＭＳ Ｐゴシック", height, fsBold);
+        SelectObject(dc, smaller.Get());
+        GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+    }
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    DrawTextW(dc, L"壁紙を変更中．．．", -1, &label, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
+    DrawTextW(dc, text, -1, &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);
 }
 

@@ -114,6 +114,14 @@ protected:
                 }
                 return TRUE;
             }
+            case WM_CTLCOLORSTATIC:
+                // The topic text reads better on the window colour than greyed.
+                if (GetDlgCtrlID(reinterpret_cast<HWND>(lparam)) == HelpSystem::IDC_HELP_TEXT) {
+                    SetBkColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_WINDOW));
+                    SetTextColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_WINDOWTEXT));
+                    return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
+                }
+                return FALSE;
             case WM_COMMAND:
                 OnCommand(LOWORD(wparam), HIWORD(wparam));
                 return TRUE;
@@ -160,7 +168,7 @@ private:
                  title_font_.Get());
         AddChild(h, L"EDIT", L"", WS_BORDER | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE |
                  ES_READONLY | ES_AUTOVSCROLL, 0, 0, 10, 10, HelpSystem::IDC_HELP_TEXT, text_font_.Get());
-        SetClientSizeCentred(h, 640, 440);
+        SetClientSizeCentred(h, 720, 480);
         FillContents();
         FillKeywords();
         ShowPage(0);
@@ -171,7 +179,7 @@ private:
         RECT client;
         GetClientRect(Handle(), &client);
         const int m = Scale(8);
-        const int left_w = Scale(220);
+        const int left_w = Scale(270);
         const int w = client.right, hgt = client.bottom;
         MoveWindow(tabs_, m, m, left_w, hgt - 2 * m, TRUE);
         RECT page{m, m, m + left_w, hgt - m};
@@ -211,6 +219,7 @@ private:
         // Open every heading: the contents are short.
         for (HTREEITEM i = TreeView_GetRoot(tree_); i; i = TreeView_GetNextSibling(tree_, i))
             TreeView_Expand(tree_, i, TVE_EXPAND);
+        TreeView_EnsureVisible(tree_, TreeView_GetRoot(tree_));
     }
 
     HTREEITEM Insert(HTREEITEM parent, const std::string& text, int context) {

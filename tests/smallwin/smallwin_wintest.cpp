@@ -38,6 +38,10 @@ std::function<void()>& Tick() {
     return tick;
 }
 
+void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
+    if (Tick()) Tick()();
+}
+
 // Runs show (which blocks in a modal loop) and calls drive once a visible top-level window of
 // that class and caption is up; drive ends the window.
 void WithWindow(const wchar_t* window_class, const wchar_t* caption,
@@ -49,7 +53,7 @@ void WithWindow(const wchar_t* window_class, const wchar_t* caption,
         driven = true;
         drive(w);
     };
-    const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) { Tick()(); });
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &OnTick);
     show();
     KillTimer(nullptr, timer);
     Tick() = nullptr;
