@@ -31,13 +31,16 @@ void TFolderListForm::Build() {
                                0, 0, 10, 10, IDC_LIST_MEMO, font_.Get(), WS_EX_CLIENTEDGE);
     SendMessageW(memo, EM_SETLIMITTEXT, 0, 0);
     SetWindowTextW(memo, text.c_str());
-    SendMessageW(memo, EM_SETSEL, 0, 0);  // shown from its first line and column
     AddChild(h, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 176, 0, 75, 25, IDOK,
              font_.Get());
     const int w = Scale(kWidth), ht = Scale(kHeight);
     SetWindowPos(h, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
                  (GetSystemMetrics(SM_CYSCREEN) - ht) / 2, w, ht, SWP_NOZORDER);
     Layout();
+    // Shown from its first line and column.
+    SendMessageW(memo, EM_SETSEL, 0, 0);
+    SendMessageW(memo, WM_VSCROLL, SB_TOP, 0);
+    SendMessageW(memo, WM_HSCROLL, SB_LEFT, 0);
     SetFocus(GetDlgItem(h, IDOK));
 }
 
