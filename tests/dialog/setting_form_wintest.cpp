@@ -663,6 +663,7 @@ TEST_F(SettingFormTest, SavedThroughTheDialogALoadGivesEverySettingBack) {
     EXPECT_EQ(Snapshot(), saved);
     EXPECT_EQ(fresh_holder.ForceKey.HotKey(), 0x6000 | VK_F5);
     EXPECT_EQ(fresh_holder.GetStartStyle(), wpStretch);
+    form.reset();  // before fresh_holder goes
 }
 
 TEST(HotKeyValue, MapsModifierFlagsToShortCutBits) {
