@@ -1057,7 +1057,9 @@ UINT_PTR CALLBACK PreviewHook(HWND hook, UINT msg, WPARAM, LPARAM lparam) {
         return TRUE;
     case WM_NOTIFY: {
         const auto* note = reinterpret_cast<const OFNOTIFYW*>(lparam);
-        if (preview && note->hdr.code == CDN_SELCHANGE) {
+        if (preview && note->hdr.code == CDN_INITDONE && note->lpOFN->lpstrFile[0]) {
+            LoadPreview(hook, *preview, note->lpOFN->lpstrFile);  // the previous file
+        } else if (preview && note->hdr.code == CDN_SELCHANGE) {
             wchar_t path[MAX_PATH * 4] = {};
             SendMessageW(GetParent(hook), CDM_GETFILEPATH, MAX_PATH * 4,
                          reinterpret_cast<LPARAM>(path));

@@ -1,10 +1,11 @@
 // The settings dialog on its own, for looking at it: dialog_demo [PAGE [SECONDS]]
-// shows the dialog on page PAGE (0..6) with the settings of the current user, and closes it
+// shows the dialog on page PAGE (0..6; 7: the picture open dialog) with the settings of the current user, and closes it
 // as cancelled after SECONDS when given.
 #include <windows.h>
 #include <objbase.h>
 
 #include <cwchar>
+#include <string>
 
 #include "platform/registry_win.h"
 #include "settings/setting_form_win.h"
@@ -27,6 +28,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR command_line, int) {
     kyrc::TSettingForm form(holder, registry, folders, {});
     g_form = &form;
     form.LoadAtStart(true);
+    if (page == 7) {  // the picture open dialog on its own
+        std::string path = "C:\\pic.bmp";
+        kyrc::OpenPictureFile(nullptr, "ﾊﾟﾆｯｸ壁紙の選択", path);
+        return 0;
+    }
     holder.PageControl1.SetItemIndex(page);
     if (seconds > 0) SetTimer(nullptr, 0, static_cast<UINT>(seconds) * 1000, &CloseLater);
     form.ShowModalOrActivate(nullptr);

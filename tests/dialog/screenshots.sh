@@ -61,4 +61,18 @@ for page in 0 1 2 3 4 5 6; do
     fi
     wait "$demo_pid"
 done
+# The picture open dialog with its preview of a bitmap.
+convert -size 160x100 gradient:blue-yellow BMP3:"$WINEPREFIX/drive_c/pic.bmp"
+(cd "$bin" && exec wine dialog_demo.exe 7 2>>"$out/demo.log") &
+demo_pid=$!
+for _ in $(seq 1 40); do
+    xdotool search --name "ﾊﾟﾆｯｸ壁紙の選択" >/dev/null 2>&1 && break
+    sleep 0.25
+done
+sleep 2
+wid=$(xdotool search --name "ﾊﾟﾆｯｸ壁紙の選択" | head -1)
+import -window "${wid:-root}" "$out/7-OpenDialog.png"
+[ -n "$wid" ] && xdotool key --window "$wid" Escape
+sleep 1
+kill "$demo_pid" 2>/dev/null
 echo "screenshots in $out"
