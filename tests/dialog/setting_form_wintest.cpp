@@ -690,12 +690,12 @@ TEST(HotKeyValue, MapsModifierFlagsToShortCutBits) {
 // ---- the modal loop, driven from a timer of the same thread ----
 
 std::vector<std::function<void()>>* g_steps = nullptr;
+TSettingForm* g_form = nullptr;
 
-void CALLBACK NextStep(HWND, UINT, UINT_PTR timer, DWORD) {
-    if (!g_steps || g_steps->empty()) {
-        KillTimer(nullptr, timer);
-        return;
-    }
+// One step per tick, once the dialog shows.
+void CALLBACK NextStep(HWND, UINT, UINT_PTR, DWORD) {
+    if (g_form && !g_form->Visible()) return;
+    if (!g_steps || g_steps->empty()) return;
     auto step = g_steps->front();
     g_steps->erase(g_steps->begin());
     step();
@@ -717,15 +717,22 @@ TEST_F(SettingFormTest, ModalDialogKeepsOneWindowAndTakesEnterAndEsc) {
             form->ShowModalOrActivate(nullptr);  // a second request: the same window
             EXPECT_EQ(CountDialogs(), 1);
             Click("SSCheck");
+            // Alt+X, the mnemonic of NotTimerCheck on the page shown.
+            PostMessageW(GetFocus(), WM_SYSCHAR, 'x', 1 << 29);
+        },
+        [&] {
+            EXPECT_TRUE(holder.NotTimerCheck.Checked());
             PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
         },
     };
     g_steps = &steps;
+    g_form = form.get();
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, &NextStep);
     form->ShowModalOrActivate(nullptr);
     EXPECT_TRUE(steps.empty());
     EXPECT_FALSE(form->Visible());
-    EXPECT_FALSE(holder.SSCheck.Checked());  // Esc cancelled the change
+    EXPECT_FALSE(holder.SSCheck.Checked());  // Esc cancelled the changes
+    EXPECT_FALSE(holder.NotTimerCheck.Checked());
     EXPECT_EQ(applied, 0);
 
     steps = {[&] { PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 0); }};
@@ -739,6 +746,7 @@ TEST_F(SettingFormTest, ModalDialogKeepsOneWindowAndTakesEnterAndEsc) {
     form->ShowModalOrActivate(nullptr);
     KillTimer(nullptr, timer);
     g_steps = nullptr;
+    g_form = nullptr;
     EXPECT_TRUE(holder.ZoomCheck.Checked());
     EXPECT_TRUE(holder.Modified());
     EXPECT_EQ(CountDialogs(), 0);
