@@ -600,7 +600,7 @@ void TSettingForm::CreateControls() {
                 SendMessageW(hwnd, STM_SETICON, reinterpret_cast<WPARAM>(icons_[slot]), 0);
 #endif
         }
-        // TSclListBox(hwnd) attaches to FolderListBox here once the scrolling list box exists.
+        if (def.kind == Kind::List) folder_list_ = std::make_unique<TSclListBox>(hwnd);
     }
     ShowPage(holder_.PageControl1.ItemIndex());
 }
@@ -612,6 +612,7 @@ void TSettingForm::Teardown() {
         const ControlDef* def = FindDef(entry.first);
         if (def && def->kind == Kind::HotKey) RemoveWindowSubclass(entry.second, &HotKeyProc, 1);
     }
+    folder_list_.reset();
     windows_.clear();
     names_.clear();
     pages_.clear();

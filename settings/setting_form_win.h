@@ -18,6 +18,7 @@
 #include "platform/window_win.h"
 #include "settings/settings_holder.h"
 #include "settings/system_folders.h"
+#include "shell/scl_list_box_win.h"
 
 namespace kyrc {
 
@@ -122,6 +123,7 @@ private:
     std::vector<HWND> pages_;
     std::map<std::string, HWND> windows_;  // control name -> window
     std::map<HWND, std::string> names_;    // window -> control name
+    std::unique_ptr<TSclListBox> folder_list_;  // keeps FolderListBox's horizontal extent
 };
 
 // The hotkey control's value and the TShortCut code: HOTKEYF_SHIFT/CONTROL/ALT <-> $2000,

@@ -389,6 +389,26 @@ TEST_F(SettingFormTest, FolderButtonsKeepTheLimitOfTwenty) {
     EXPECT_TRUE(errors.texts.empty());
 }
 
+TEST_F(SettingFormTest, FolderListScrollsToItsWidestPath) {
+    const std::string wide = "C:\\" + std::string(120, 'W') + "\\壁紙";
+    Seed([&](SettingsHolder& s) {
+        s.FolderListBox.Clear();
+        s.FolderListBox.Add("C:\\a");
+        s.FolderListBox.Add(wide);
+    });
+    Open();
+    const HWND list = form->Control("FolderListBox");
+    RECT client{};
+    GetClientRect(list, &client);
+    const LRESULT loaded = SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0);
+    EXPECT_GT(loaded, client.right);  // the long path can be scrolled into view
+
+    SelectListItem("FolderListBox", 1);
+    Click("DeleteBtn");
+    const LRESULT after = SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0);
+    EXPECT_LT(after, loaded);  // shrinks to the widest item left
+}
+
 TEST_F(SettingFormTest, TimeEditAndTimeBarAreOneValueInRange) {
     Open();
     MoveTimeBar(37);
