@@ -1,0 +1,352 @@
+#include "wallpaper/conv_bmp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "tests/convbmp/temp_dir.h"
+#include "tests/convbmp/test_support.h"
+#include "wallpaper/picture_errors.h"
+
+namespace kyrc {
+namespace {
+
+using test::Bytes;
+using test::ParseBmp;
+using test::ParsedBmp;
+using test::ReadAll;
+using test::Reference;
+using test::ReferenceParams;
+using test::WriteAll;
+
+TEST(ConvBmpExtension, NamesByExtension) {
+    struct Case { const char* name; bool jpeg; bool bitmap; };
+    const Case cases[] = {
+        {"a.jpg", true, false},      {"a.JPEG", true, false},   {"a.Jpe", true, false},
+        {"C:\\写真\\海.JPG", true, false},
+        {"a.gif", false, false},     {"a", false, false},       {"dir.jpg\\a", false, false},
+        {"C:x.jpg:", false, false},  {"a.", true, true}  /* "." is in both lists */,
+        {"a.jp", true, false},       {"a.J", true, false},      {"a.PEG", false, false},
+        {"a.JPG,", true, false},     {"a.jpgx", false, false},
+        {"a.dib", false, true},      {"a.BMP", false, true},    {"a.b", false, true},
+        {"x.bmp.jpg", true, false},  {"x.jpg.bmp", false, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TConvBmp::IsJpegFile(c.name), c.jpeg) << c.name;
+        EXPECT_EQ(TConvBmp::IsBitmapFile(c.name), c.bitmap) << c.name;
+    }
+}
+
+class ConvBmpTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    FixedScreen screen{1280, 1024};
+    TConvBmp conv{screen};
+
+    std::string Jpeg(const test::JpegSpec& spec, const char* name = "in.jpg") {
+        const std::string path = dir / name;
+        WriteAll(path, test::EncodeJpeg(spec));
+        return path;
+    }
+    ParsedBmp Convert(const std::string& source) {
+        const std::string dest = dir / "WALL.BMP";
+        EXPECT_TRUE(conv.ConvertToFile(source, dest));
+        return ParseBmp(ReadAll(dest));
+    }
+};
+
+void ExpectSamePixels(const ParsedBmp& bmp, const Reference& ref) {
+    ASSERT_EQ(bmp.width, ref.width);
+    ASSERT_EQ(bmp.height, ref.height);
+    const bool quantized = !ref.colormap.empty();
+    ASSERT_EQ(bmp.bitCount, quantized ? 8u : 24u);
+    if (quantized) {
+        ASSERT_EQ(bmp.palette.size(), ref.colormap.size());
+    }
+    for (int y = 0; y < ref.height; ++y) {
+        for (int x = 0; x < ref.width; ++x) {
+            const test::Rgb got = bmp.At(x, y);
+            test::Rgb want;
+            if (quantized) {
+                want = ref.colormap.at(ref.rows[size_t(y)][size_t(x)]);
+                ASSERT_EQ(bmp.rows[size_t(y)][size_t(x)], ref.rows[size_t(y)][size_t(x)]);
+            } else {
+                const uint8_t* p = &ref.rows[size_t(y)][size_t(x) * 3];
+                want = test::Rgb{p[0], p[1], p[2]};
+            }
+            ASSERT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b)
+                << "pixel " << x << "," << y;
+        }
+    }
+}
+
+// Every decoding setting against libjpeg driven directly with the same parameters.
+TEST_F(ConvBmpTest, PixelsEqualLibjpegForEachSetting) {
+    struct Case {
+        const char* what;
+        TJPEGPerformance performance;
+        TJPEGPixelFormat format;
+        TJPEGScale scale;
+        bool smoothing;
+        bool grey;
+    };
+    const Case cases[] = {
+        {"main form, 24 bit", jpBestSpeed, jf24Bit, jsFullSize, true, false},
+        {"main form, 8 bit", jpBestSpeed, jf8Bit, jsFullSize, true, false},
+        {"best quality", jpBestQuality, jf24Bit, jsFullSize, true, false},
+        {"best quality 8 bit", jpBestQuality, jf8Bit, jsFullSize, false, false},
+        {"half", jpBestSpeed, jf24Bit, jsHalf, true, false},
+        {"eighth 8 bit", jpBestSpeed, jf8Bit, jsEighth, true, false},
+        {"grey", jpBestSpeed, jf24Bit, jsFullSize, true, true},
+        {"grey quarter", jpBestQuality, jf24Bit, jsQuarter, false, true},
+    };
+    // Odd sizes give padded rows; a progressive picture makes block smoothing count.
+    test::JpegSpec spec;
+    spec.width = 61;
+    spec.height = 35;
+    spec.progressive = true;
+    spec.quality = 40;
+    const std::string source = Jpeg(spec);
+    const Bytes data = ReadAll(source);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        conv.JpPerformance = c.performance;
+        conv.JpPixelFormat = c.format;
+        conv.JpScale = c.scale;
+        conv.JpSmoothing = c.smoothing;
+        conv.JpGrayScale = c.grey;
+        ReferenceParams p;
+        p.scaleDenom = 1u << c.scale;
+        p.smoothing = c.smoothing;
+        p.grey = c.grey;
+        p.quantize = c.format == jf8Bit || c.grey;
+        p.fast = c.performance == jpBestSpeed;
+        ExpectSamePixels(Convert(source), test::DecodeReference(data, p));
+    }
+}
+
+TEST_F(ConvBmpTest, SizesAndColourCountsOfTheMainFormSettings) {
+    test::JpegSpec spec;
+    spec.width = 1024;
+    spec.height = 768;
+    const std::string source = Jpeg(spec);
+
+    ParsedBmp bmp = Convert(source);
+    EXPECT_EQ(bmp.width, 1024);
+    EXPECT_EQ(bmp.height, 768);
+    EXPECT_EQ(bmp.bitCount, 24u);
+
+    conv.JpPixelFormat = jf8Bit;
+    bmp = Convert(source);
+    EXPECT_EQ(bmp.bitCount, 8u);
+    EXPECT_LE(bmp.palette.size(), 236u);
+    EXPECT_EQ(bmp.palette.size(), 216u);  // one pass over RGB: 6 x 6 x 6
+    std::set<uint8_t> used;
+    for (const auto& row : bmp.rows) used.insert(row.begin(), row.end());
+    EXPECT_GT(used.size(), 50u);
+    EXPECT_LT(*used.rbegin(), 216);
+
+    conv.JpPixelFormat = jf24Bit;
+    conv.JpScale = jsQuarter;
+    bmp = Convert(source);
+    EXPECT_EQ(bmp.width, 256);
+    EXPECT_EQ(bmp.height, 192);
+    EXPECT_EQ(bmp.bitCount, 24u);
+}
+
+TEST_F(ConvBmpTest, GreyOutputIsAnEightBitGreyBitmap) {
+    conv.JpGrayScale = true;
+    const ParsedBmp bmp = Convert(Jpeg({}));
+    EXPECT_EQ(bmp.bitCount, 8u);
+    EXPECT_EQ(bmp.palette.size(), 236u);
+    for (const auto& c : bmp.palette) EXPECT_TRUE(c.r == c.g && c.g == c.b);
+}
+
+TEST_F(ConvBmpTest, BmpSizeModesOnTheInjectedScreen) {
+    struct Case { TBmpSize mode; int32_t customW, customH; int32_t w, h; };
+    const Case cases[] = {
+        {bmNormal, 0, 0, 800, 600},     {bmWidth, 0, 0, 1280, 960},
+        {bmHeight, 0, 0, 1365, 1024},   {bmScreen, 0, 0, 1280, 1024},
+        {bmCustom, 320, 200, 320, 200}, {bmCustom, 0, -5, 800, 600},
+        {bmCustom, 1, 0, 1, 600},
+    };
+    test::JpegSpec spec;
+    spec.width = 800;
+    spec.height = 600;
+    const std::string source = Jpeg(spec);
+    for (const auto& c : cases) {
+        conv.BmpSize = c.mode;
+        conv.BmpWidth = c.customW;
+        conv.BmpHeight = c.customH;
+        const ParsedBmp bmp = Convert(source);
+        EXPECT_EQ(bmp.width, c.w) << int(c.mode);
+        EXPECT_EQ(bmp.height, c.h) << int(c.mode);
+    }
+}
+
+TEST_F(ConvBmpTest, StretchFillsTheNewSizeWithTheWholePicture) {
+    // Four flat quadrants: after stretching every quadrant still holds its colour.
+    test::JpegSpec spec;
+    spec.width = 32;
+    spec.height = 32;
+    spec.quality = 100;
+    spec.pixel = [](int x, int y) {
+        return test::Rgb{uint8_t(x < 16 ? 250 : 0), uint8_t(y < 16 ? 250 : 0), 0};
+    };
+    conv.BmpSize = bmCustom;
+    conv.BmpWidth = 100;
+    conv.BmpHeight = 10;
+    const ParsedBmp bmp = Convert(Jpeg(spec));
+    ASSERT_EQ(bmp.width, 100);
+    EXPECT_GT(bmp.At(2, 1).r, 200);
+    EXPECT_GT(bmp.At(2, 1).g, 200);
+    EXPECT_LT(bmp.At(97, 8).r, 50);
+    EXPECT_LT(bmp.At(97, 8).g, 50);
+    EXPECT_GT(bmp.At(97, 1).g, 200);
+    EXPECT_LT(bmp.At(97, 1).r, 50);
+}
+
+TEST(StretchBitmap, BlendsColourAndKeepsIndices) {
+    Bitmap colour;
+    colour.Allocate(2, 1, 24);
+    std::memcpy(colour.Row(0), "\0\0\0\xff\xff\xff", 6);
+    Bitmap wide;
+    StretchBitmap(colour, wide, 4, 1);
+    const uint8_t* row = wide.Row(0);
+    EXPECT_EQ((std::vector<int>{row[0], row[3], row[6], row[9]}),
+              (std::vector<int>{0, 64, 191, 255}));
+    Bitmap same;
+    StretchBitmap(colour, same, 2, 1);
+    EXPECT_EQ(std::memcmp(same.Row(0), colour.Row(0), 6), 0);
+
+    Bitmap indexed;
+    indexed.Allocate(2, 2, 8);
+    indexed.Palette().resize(4);
+    const uint8_t top[2] = {0, 1}, bottom[2] = {2, 3};
+    std::memcpy(indexed.Row(0), top, 2);
+    std::memcpy(indexed.Row(1), bottom, 2);
+    Bitmap big;
+    StretchBitmap(indexed, big, 4, 3);
+    EXPECT_EQ(big.Palette().size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(big.Row(0), big.Row(0) + 4), (std::vector<uint8_t>{0, 0, 1, 1}));
+    EXPECT_EQ(std::vector<uint8_t>(big.Row(2), big.Row(2) + 4), (std::vector<uint8_t>{2, 2, 3, 3}));
+}
+
+TEST_F(ConvBmpTest, BitmapSourceIsRewrittenAndResizedOnlyWhenAsked) {
+    const std::string first = dir / "first.bmp";
+    test::JpegSpec spec;
+    spec.width = 30;
+    spec.height = 20;
+    ASSERT_TRUE(conv.ConvertToFile(Jpeg(spec), first));
+    const Bytes original = ReadAll(first);
+
+    const std::string copy = dir / "copy.dib";
+    ASSERT_TRUE(conv.ConvertToFile(first, copy));
+    EXPECT_EQ(ReadAll(copy), original);
+
+    conv.BmpSize = bmScreen;
+    ASSERT_TRUE(conv.ConvertToFile(first, copy));
+    const ParsedBmp bmp = ParseBmp(ReadAll(copy));
+    EXPECT_EQ(bmp.width, 1280);
+    EXPECT_EQ(bmp.height, 1024);
+}
+
+TEST_F(ConvBmpTest, NeitherExtensionGivesFalseAndWritesNothing) {
+    const std::string text = dir / "a.txt";
+    WriteAll(text, Bytes{'h', 'i'});
+    EXPECT_FALSE(conv.ConvertToFile(text, dir / "out.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.bmp"));
+}
+
+// Damaged input is refused with a clear error; the old destination stays as it was and no
+// temporary file is left beside it.
+TEST_F(ConvBmpTest, BadInputIsRefusedAndTheOldDestinationKept) {
+    const Bytes good = test::EncodeJpeg({});
+    Bytes huge = good;
+    test::SetJpegSize(huge, 40000, 30000);  // 3.6 GB as a bitmap
+    Bytes corrupt = good;
+    for (size_t i = corrupt.size() / 2; i < corrupt.size() / 2 + 40; ++i) corrupt[i] = 0xFF;
+    corrupt[corrupt.size() / 2 + 40] = 0xD9;
+    struct Case { const char* what; Bytes data; const char* text; };
+    const Case cases[] = {
+        {"truncated", Bytes(good.begin(), good.begin() + long(good.size() * 2 / 3)), "Premature"},
+        {"header only", Bytes(good.begin(), good.begin() + 200), "Premature"},
+        {"not a JPEG", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0}, "Not a JPEG file"},
+        {"empty", Bytes{}, "JPEGファイルが壊れています"},
+        {"corrupt data", corrupt, "JPEGファイルが壊れています"},
+        {"too large", huge, "画像が大きすぎます"},
+    };
+    const std::string dest = dir / "WALL.BMP";
+    const Bytes old{'o', 'l', 'd'};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(dest, old);
+        const std::string source = dir / "bad.jpg";
+        WriteAll(source, c.data);
+        try {
+            conv.ConvertToFile(source, dest);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(ReadAll(dest), old);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                                std::filesystem::directory_iterator()), 2);
+    }
+}
+
+// Stray bytes between markers are common in camera files: libjpeg warns and decodes them fine.
+TEST_F(ConvBmpTest, ExtraneousBytesAreOnlyAWarning) {
+    const Bytes clean = test::EncodeJpeg({});
+    Bytes stray = clean;
+    stray.insert(stray.begin() + 2, {0x12, 0x34, 0x56});
+    const std::string source = dir / "stray.jpg";
+    WriteAll(source, stray);
+    ExpectSamePixels(Convert(source), test::DecodeReference(clean, ReferenceParams()));
+}
+
+TEST_F(ConvBmpTest, ResizeBeyondTheLimitIsRefused) {
+    conv.BmpSize = bmCustom;
+    conv.BmpWidth = 100000;
+    conv.BmpHeight = 100000;
+    const std::string dest = dir / "WALL.BMP";
+    EXPECT_THROW(conv.ConvertToFile(Jpeg({}), dest), EInvalidGraphic);
+    EXPECT_FALSE(std::filesystem::exists(dest));
+}
+
+TEST_F(ConvBmpTest, MissingSourceAndUnwritableDestinationRaise) {
+    EXPECT_THROW(conv.ConvertToFile(dir / "none.jpg", dir / "out.bmp"), EInOutError);
+    EXPECT_THROW(conv.ConvertToFile(Jpeg({}), dir / "no/such/folder/out.bmp"), EInOutError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.bmp"));
+}
+
+TEST_F(ConvBmpTest, StreamConversionUsesTheJpegObjectDefaults) {
+    const Bytes data = test::EncodeJpeg({});
+    // The converter's own settings must not apply on this path.
+    conv.JpPixelFormat = jf8Bit;
+    conv.JpScale = jsHalf;
+    Bytes withPrefix{1, 2, 3};
+    withPrefix.insert(withPrefix.end(), data.begin(), data.end());
+    MemoryInputStream stream(withPrefix);
+    uint8_t skip[3];
+    stream.Read(skip, 3);
+    const std::string dest = dir / "s.bmp";
+    ASSERT_TRUE(conv.ConvertStreamToFile(stream, dest, pkJpeg));
+    ReferenceParams quality;
+    quality.fast = false;
+    ExpectSamePixels(ParseBmp(ReadAll(dest)), test::DecodeReference(data, quality));
+
+    const Bytes written = ReadAll(dest);
+    MemoryInputStream bitmapStream(written);
+    ASSERT_TRUE(conv.ConvertStreamToFile(bitmapStream, dir / "t.bmp", pkBitmap));
+    EXPECT_EQ(ReadAll(dir / "t.bmp"), written);
+
+    MemoryInputStream other(data);
+    EXPECT_FALSE(conv.ConvertStreamToFile(other, dir / "u.bmp", TPictureKind(7)));
+    EXPECT_FALSE(std::filesystem::exists(dir / "u.bmp"));
+}
+
+}  // namespace
+}  // namespace kyrc

@@ -1,0 +1,76 @@
+// An uncompressed picture held as the rows of a Windows bitmap file, and its BMP writer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kyrc {
+
+// Colour table entry in file order.
+struct PaletteEntry {
+    uint8_t blue = 0;
+    uint8_t green = 0;
+    uint8_t red = 0;
+    uint8_t reserved = 0;
+};
+
+// Largest bitmap file we make or read, in both builds: headers, colour table and pixels.
+constexpr uint64_t kMaxBitmapFileBytes = 0x7FFFFFFF;
+
+constexpr uint32_t kBitmapHeadersSize = 14 + 40;
+
+// Bytes of one row, padded to 4 bytes; 64-bit so that no width overflows it.
+uint64_t BitmapStride(uint64_t width, unsigned bitCount);
+// Bytes of the file this writer makes for such a picture.
+uint64_t BitmapFileSize(uint64_t width, uint64_t height, unsigned bitCount, size_t paletteSize);
+
+// Pixels are 8-bit indices into Palette() or 24-bit blue-green-red. Rows are stored bottom-up
+// with their padding, exactly as they go into the file.
+class Bitmap {
+public:
+    bool Empty() const { return width_ == 0; }
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    unsigned BitCount() const { return bitCount_; }
+    size_t Stride() const { return stride_; }
+
+    // Makes room for width x height pixels (contents undefined; row padding zeroed).
+    // Throws EInvalidGraphic when the file would exceed limit, before allocating, and
+    // EOutOfMemory when the memory cannot be had.
+    void Allocate(int32_t width, int32_t height, unsigned bitCount,
+                  uint64_t limit = kMaxBitmapFileBytes);
+    void Clear();
+
+    // Row y counted from the top.
+    uint8_t* Row(int32_t y) { return pixels_.get() + (size_t(height_) - 1 - size_t(y)) * stride_; }
+    const uint8_t* Row(int32_t y) const {
+        return pixels_.get() + (size_t(height_) - 1 - size_t(y)) * stride_;
+    }
+    uint8_t* Pixels() { return pixels_.get(); }
+    const uint8_t* Pixels() const { return pixels_.get(); }
+    size_t PixelBytes() const { return stride_ * size_t(height_); }
+
+    std::vector<PaletteEntry>& Palette() { return palette_; }
+    const std::vector<PaletteEntry>& Palette() const { return palette_; }
+
+private:
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    unsigned bitCount_ = 0;
+    size_t stride_ = 0;
+    std::unique_ptr<uint8_t[]> pixels_;
+    std::vector<PaletteEntry> palette_;
+};
+
+// The file and information headers and the colour table of bitmap's BMP file.
+std::vector<uint8_t> BitmapFileHeaders(const Bitmap& bitmap);
+
+// Writes bitmap as a BMP file at dest. The file is written under a temporary name beside dest
+// and moved over it only when complete, so a failure leaves dest as it was.
+// Throws EInOutError on failure.
+void SaveBitmapFile(const Bitmap& bitmap, const std::string& dest);
+
+}  // namespace kyrc

@@ -1,0 +1,66 @@
+// TConvBmp: reads a JPEG or Windows bitmap file and writes it as an uncompressed BMP file,
+// optionally resized to the screen or to a given size.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "wallpaper/bitmap.h"
+#include "wallpaper/jpeg_decoder.h"
+#include "wallpaper/picture_stream.h"
+#include "wallpaper/screen.h"
+
+namespace kyrc {
+
+enum TBmpSize : uint8_t { bmNormal = 0, bmScreen = 1, bmWidth = 2, bmHeight = 3, bmCustom = 4 };
+enum TPixelFormat : uint8_t {
+    pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom
+};
+enum TPictureKind : uint8_t { pkBitmap = 0, pkJpeg = 1 };
+
+class TConvBmp {
+public:
+    explicit TConvBmp(const Screen& screen) : screen_(screen) {}
+    virtual ~TConvBmp() = default;
+    TConvBmp(const TConvBmp&) = delete;
+    TConvBmp& operator=(const TConvBmp&) = delete;
+
+    // Plain settings, read at each conversion.
+    TBmpSize BmpSize = bmNormal;
+    int32_t BmpWidth = 0;
+    int32_t BmpHeight = 0;
+    TPixelFormat PixelFormat = pf8bit;   // kept for the form description; unused
+    uint8_t JpCompressionQuality = 80;   // likewise unused
+    bool JpGrayScale = false;
+    TJPEGPerformance JpPerformance = jpBestSpeed;
+    TJPEGPixelFormat JpPixelFormat = jf24Bit;
+    bool JpProgressiveEncoding = false;  // unused
+    TJPEGScale JpScale = jsFullSize;
+    bool JpSmoothing = true;
+
+    // Extension tests: the extension (last dot on, within the file name) upper-cased is a
+    // substring of ".JPG,.JPE,.JPEG" or ".BMP,.DIB"; so ".JP" and ".B" pass too.
+    static bool IsJpegFile(const std::string& fileName);
+    static bool IsBitmapFile(const std::string& fileName);
+
+    // The steps, replaceable by a derived converter.
+    virtual void ApplyBmpSize(Bitmap& bitmap);
+    virtual void LoadBitmapFile(const std::string& fileName, Bitmap& bitmap);
+    virtual void LoadJpegFile(const std::string& fileName, Bitmap& bitmap);
+    virtual void LoadPictureStream(InputStream& stream, Bitmap& bitmap, TPictureKind kind);
+    // True when a picture was read and dest written; false, with dest untouched, when source
+    // has neither extension. Errors are thrown (kyrc::Error) and leave dest untouched.
+    virtual bool ConvertToFile(const std::string& source, const std::string& dest);
+    virtual bool ConvertStreamToFile(InputStream& stream, const std::string& dest,
+                                     TPictureKind kind);
+
+private:
+    bool Finish(Bitmap& bitmap, const std::string& dest);
+
+    const Screen& screen_;
+};
+
+// Nearest-neighbour resize of bitmap to width x height (both above 0), colour table kept.
+void StretchBitmap(const Bitmap& source, Bitmap& target, int32_t width, int32_t height);
+
+}  // namespace kyrc

@@ -1,0 +1,40 @@
+// The few file-system calls of the picture layer, on UTF-8 paths. The Windows half opens with
+// _wfopen and replaces with MoveFileExW; the native half uses the C library.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace kyrc {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// nullptr when the file cannot be opened; mode as for fopen ("rb", "wb").
+FileHandle OpenFile(const std::string& path, const char* mode);
+
+// Moves source over dest, replacing dest when it exists; false when it did not happen.
+bool ReplaceFileWith(const std::string& source, const std::string& dest);
+
+bool DeleteFileAt(const std::string& path);
+
+// Directories as the picture preparation needs them; injected so tests can fake failures.
+class FolderSystem {
+public:
+    virtual ~FolderSystem() = default;
+    virtual bool DirectoryExists(const std::string& path) const = 0;
+    // Creates one directory whose parent exists; false on failure.
+    virtual bool CreateDirectoryAt(const std::string& path) = 0;
+};
+
+// The real file system of this machine.
+class LocalFolderSystem : public FolderSystem {
+public:
+    bool DirectoryExists(const std::string& path) const override;
+    bool CreateDirectoryAt(const std::string& path) override;
+};
+
+}  // namespace kyrc

@@ -1,0 +1,40 @@
+// Errors of reading and writing picture files; what() is the Japanese text the user sees.
+#pragma once
+
+#include <string>
+
+#include "core/errors.h"
+
+namespace kyrc {
+
+// Picture data that cannot be decoded: damaged, truncated, unsupported or too large.
+class EInvalidGraphic : public Error {
+public:
+    using Error::Error;
+};
+
+// A file that cannot be opened, read, written or put in place.
+class EInOutError : public Error {
+public:
+    using Error::Error;
+};
+
+// Memory for a picture that the system could not give.
+class EOutOfMemory : public Error {
+public:
+    using Error::Error;
+};
+
+// Fixed texts of the picture layer.
+namespace picture_text {
+inline const char* const kJpegDamaged = "JPEGファイルが壊れています: %s";
+inline const char* const kBitmapDamaged = "ビットマップファイルが壊れています: %s";
+inline const char* const kBitmapUnsupported = "この形式のビットマップファイルは読めません: %s";
+inline const char* const kTooLarge = "画像が大きすぎます (%s)";
+inline const char* const kOutOfMemory = "画像を読み込むためのメモリが足りません";
+inline const char* const kCannotOpen = "ファイルを開けません: %s";
+inline const char* const kCannotWrite = "ファイルに書き込めません: %s";
+inline const char* const kCannotCreateFolder = "フォルダを作成できません: %s";
+}  // namespace picture_text
+
+}  // namespace kyrc

@@ -1,0 +1,90 @@
+#include "wallpaper/picture_prep.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/paths.h"
+#include "wallpaper/picture_errors.h"
+
+namespace kyrc {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// "C:" or "C:\" or a run of separators: nothing above to create.
+bool IsRoot(const std::string& dir) {
+    if (std::all_of(dir.begin(), dir.end(), IsSeparator)) return true;
+    return dir.size() <= 3 && dir.size() >= 2 && dir[1] == ':' &&
+           (dir.size() == 2 || IsSeparator(dir[2]));
+}
+
+int32_t Get32(const unsigned char* p) {
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                   uint32_t(p[3]) << 24);
+}
+
+}  // namespace
+
+bool ForceDirectories(FolderSystem& folders, const std::string& dir) {
+    if (dir.empty()) throw EInOutError(FormatMessage1(picture_text::kCannotCreateFolder, dir));
+    std::string path = dir;
+    while (path.size() > 1 && IsSeparator(path.back()) && !IsRoot(path)) path.pop_back();
+    if (folders.DirectoryExists(path) || IsRoot(path)) return folders.DirectoryExists(path);
+    const auto at = path.find_last_of("\\/");
+    if (at != std::string::npos && at > 0) {
+        const std::string parent = path.substr(0, at);
+        if (!IsRoot(parent) && !ForceDirectories(folders, parent)) return false;
+    }
+    return folders.CreateDirectoryAt(path);
+}
+
+std::string PicturePreparer::PreparePicture(const std::string& picture,
+                                            const PrepareSettings& settings) {
+    if (!TConvBmp::IsJpegFile(picture)) return picture;
+    converter_.JpPixelFormat = settings.jpegTo8bit ? jf8Bit : jf24Bit;
+    if (!EnsureTempFolder(settings.tempFolder)) return std::string();
+    const std::string target = JoinPath(settings.tempFolder, kTempBitmapName);
+    converter_.ConvertToFile(picture, target);
+    return target;
+}
+
+bool PicturePreparer::EnsureTempFolder(const std::string& folder) {
+    if (!folders_.DirectoryExists(folder)) ForceDirectories(folders_, folder);
+    if (!folders_.DirectoryExists(folder)) {
+        if (showMessage_) showMessage_(kTempFolderMessage);
+        return false;
+    }
+    return true;
+}
+
+int64_t GetBitmapArea(const std::string& file, const Screen& screen) {
+    if (file.empty()) return 0;
+    FileHandle handle = OpenFile(file, "rb");
+    if (!handle) return 0;
+    unsigned char header[54];
+    const size_t n = std::fread(header, 1, sizeof header, handle.get());
+    if (std::fclose(handle.release()) != 0 || n != sizeof header) return 0;
+    const int64_t w = std::min(Get32(header + 18), screen.Width());
+    const int64_t h = std::min(Get32(header + 22), screen.Height());
+    return w * h;
+}
+
+TWpStyle ChooseStyle(const std::string& file, const StyleSettings& settings, const Screen& screen) {
+    TWpStyle style;
+    if (settings.tile) {
+        style = wpTile;
+    } else if (settings.center) {
+        style = wpCenter;
+    } else {
+        // 64-bit, so screens above 21 million pixels do not wrap the percentage; a zero
+        // screen counts as fully covered.
+        const int64_t screenArea = int64_t(screen.Width()) * screen.Height();
+        const int64_t area = GetBitmapArea(file, screen);
+        const int64_t percent = screenArea != 0 ? area * 100 / screenArea : 100;
+        style = percent < settings.border ? wpTile : wpCenter;
+    }
+    if (settings.stretch && style == wpCenter) style = wpStretch;
+    return style;
+}
+
+}  // namespace kyrc

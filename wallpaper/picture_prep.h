@@ -1,0 +1,64 @@
+// Picture preparation before a change: a JPEG becomes the temporary "WALL.BMP"; the placement
+// style of an automatic change is chosen from the picture's size against the screen.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/wp_style.h"
+#include "wallpaper/conv_bmp.h"
+#include "wallpaper/local_files.h"
+#include "wallpaper/screen.h"
+
+namespace kyrc {
+
+// Read from the settings at the moment of each call.
+struct PrepareSettings {
+    bool jpegTo8bit = false;  // JpegTo8bit
+    std::string tempFolder;   // TempFolderEdit
+};
+
+struct StyleSettings {
+    bool tile = false;     // TileRadio
+    bool center = false;   // CenterRadio; neither: automatic
+    int32_t border = 0;    // Border, percent
+    bool stretch = false;  // StretchCheck
+};
+
+using ShowMessageFn = std::function<void(const std::string& text)>;
+
+constexpr const char* kTempBitmapName = "WALL.BMP";
+constexpr const char* kTempFolderMessage =
+    "テンポラリフォルダが作成できません。設定ダイアログで正しいフォルダを指定してください。";
+
+// Creates dir and every missing parent. Throws EInOutError for an empty name; false when a
+// level could not be made.
+bool ForceDirectories(FolderSystem& folders, const std::string& dir);
+
+class PicturePreparer {
+public:
+    PicturePreparer(TConvBmp& converter, FolderSystem& folders, ShowMessageFn showMessage)
+        : converter_(converter), folders_(folders), showMessage_(std::move(showMessage)) {}
+
+    // The file for the wallpaper writer: picture itself unless it is a JPEG, then the converted
+    // temporary bitmap; "" when the temporary folder cannot be made. Conversion errors are
+    // thrown to the caller.
+    std::string PreparePicture(const std::string& picture, const PrepareSettings& settings);
+
+    // Makes sure the folder exists; shows kTempFolderMessage and returns false when it cannot.
+    bool EnsureTempFolder(const std::string& folder);
+
+private:
+    TConvBmp& converter_;
+    FolderSystem& folders_;
+    ShowMessageFn showMessage_;
+};
+
+// Width x height from the bitmap header of file (height signed as stored), each clamped to the
+// screen's; 0 when the file cannot be read or is shorter than 54 bytes.
+int64_t GetBitmapArea(const std::string& file, const Screen& screen);
+
+TWpStyle ChooseStyle(const std::string& file, const StyleSettings& settings, const Screen& screen);
+
+}  // namespace kyrc
