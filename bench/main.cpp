@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "convert") == 0) return Convert(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "list") == 0) {
 #ifdef KYRC_HAVE_LIST_BENCH
-        return RunListBench(argc, argv);
+        return kyrc::RunListBench(argc, argv);
 #else
         std::fprintf(stderr, "kyrc-bench: the list benchmark is not built in\n");
         return 2;
