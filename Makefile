@@ -6,7 +6,7 @@ SETUP_STAMP := /var/lib/zadazirodo-setup/packages-v1
 WINE_TEMPLATE ?= $(abspath $(BUILD))/wine/template
 CMAKE_GEN := -G "Unix Makefiles"
 
-.PHONY: all setup dist native windows test test-native test-wine run clean $(ARCHES:%=build-%) $(ARCHES:%=test-%) wine-template
+.PHONY: all setup dist native windows test test-native test-wine run run-kyrcreg clean $(ARCHES:%=build-%) $(ARCHES:%=test-%) wine-template
 
 all: dist
 
@@ -47,6 +47,9 @@ test-wine: $(ARCHES:%=test-%)
 
 run: build-i686 wine-template
 	bash scripts/run-demo.sh $(BUILD)
+
+run-kyrcreg: build-i686 wine-template
+	bash scripts/run-kyrcreg.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) dist

@@ -42,6 +42,15 @@ settings_title='ZADAzirodoの設定'
 # Its console output ends lines in CR LF.
 hostctl() { wine "$bin/hostctl.exe" "$@" | tr -d '\r'; }
 
+# tray_present: the shell holds the program's icon (polled briefly; it comes with the form).
+tray_present() {
+    for _ in $(seq 1 20); do
+        [ "$(hostctl tray KyrcTrayCallback 1)" = present ] && return 0
+        sleep 0.25
+    done
+    return 1
+}
+
 # desk NAME: the desktop value NAME as text.
 desk() {
     wine "$bin/regcheck.exe" show 'Control Panel\desktop' |
@@ -150,7 +159,7 @@ temp_unix=$prefix_a/drive_c/kyrc/一時/deep
 started=$SECONDS
 hostctl wait TKyrcMainForm 20 || fail "no main form window"
 expect_wallpaper "start-up change: the first picture by name" 'C:\pics\a.bmp' 1 0
-[ "$(hostctl tray KyrcTrayCallback 1)" = present ] && note "ok: tray icon added" ||
+tray_present && note "ok: tray icon added" ||
     fail "the tray icon is not in the shell"
 
 # A second start asks the first for its settings dialog and ends at once.
@@ -219,7 +228,7 @@ wine reg add 'HKCU\Software\QAV Soft\KYRC\OnStart' /v StartChange /d 0 /f >/dev/
 rm -f "$work/a.status"
 (wine "$bin/KYRC.exe"; echo $? > "$work/a.status") &
 hostctl wait TKyrcMainForm 20 || fail "restart: no main form window"
-[ "$(hostctl tray KyrcTrayCallback 1)" = present ] || fail "restart: no tray icon"
+tray_present || fail "restart: no tray icon"
 hostctl post TKyrcMainForm $WM_COMMAND $cmd_quit 0
 for _ in $(seq 1 40); do [ -e "$work/a.status" ] && break; sleep 0.25; done
 [ "$(cat "$work/a.status" 2>/dev/null)" = 0 ] && note "ok: quit from the menu" ||

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Screenshots of KYRC.exe in a Wine virtual desktop with taskbar and Japanese fonts: the tray
+# icon, its tip, the pop-up menu and its help submenu, the settings stand-in, and the quit
+# through the real menu. Usage: screenshots.sh OUTDIR [BIN_DIR]
+# (BIN_DIR defaults to build/i686/bin; KYRC_WINE_TEMPLATE to build/wine/template.)
+set -uo pipefail
+root=$(realpath "$(dirname "$0")/../..")
+out=$(realpath -m "${1:?output folder}")
+bin=$(realpath "${2:-$root/build/i686/bin}")
+template=${KYRC_WINE_TEMPLATE:-$root/build/wine/template}
+mkdir -p "$out"
+run_dir=$(mktemp -d "$(dirname "$(realpath "$template")")/shot.XXXXXX")
+xvfb_pid=
+cleanup() {
+    WINEPREFIX=$run_dir/prefix wineserver -k >/dev/null 2>&1
+    WINEPREFIX=$run_dir/prefix wineserver -w >/dev/null 2>&1
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$run_dir"
+}
+trap cleanup EXIT
+bash "$root/scripts/demo-prefix.sh" "$template" "$run_dir/prefix" || exit 2
+export WINEPREFIX=$run_dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+
+exec 8<> <(:)
+Xvfb -displayfd 8 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+read -r -t 10 disp <&8 || { echo "Xvfb did not start" >&2; exit 2; }
+export DISPLAY=:$disp
+shot() { import -window root "$out/$1.png"; }
+
+(wine "$bin/KYRC.exe"; echo $? > "$run_dir/status") &
+wine "$bin/hostctl.exe" wait TKyrcMainForm 20 >/dev/null || echo "KYRC.exe did not start"
+sleep 3
+shot tray
+xdotool mousemove 1012 752 sleep 2
+shot tray_tip
+xdotool click 3 sleep 1.5
+shot tray_menu
+# The help item, second in the menu, opens its submenu.
+menu_top=$(( 752 - 221 ))
+xdotool mousemove 960 $(( menu_top + 34 )) sleep 1.5
+shot tray_menu_help
+xdotool key Escape sleep 0.3 key Escape sleep 0.5
+
+wine "$bin/hostctl.exe" post TKyrcMainForm 0x0565 0 0
+sleep 1.5
+shot settings_standin
+wine "$bin/hostctl.exe" post KyrcSettingsStandIn 0x0010 0 0
+sleep 1
+
+# Quit through the real menu: its last item.
+xdotool mousemove 1012 752 click 3 sleep 1.5
+shot tray_menu_quit
+for _ in $(seq 1 20); do [ -e "$run_dir/status" ] && break; sleep 0.25; done
+echo "screenshots in $out"
