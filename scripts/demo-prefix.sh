@@ -3,10 +3,12 @@
 # desktop with taskbar, the usual UI faces drawn with the Japanese font, demo pictures in
 # C:\ZADAzirodo\壁紙 and a seeded settings store (changes every minute, JPEGs on, hotkeys
 # Ctrl+Alt+P panic, Ctrl+Alt+F forced change, Ctrl+Alt+S suspend).
-# Usage: demo-prefix.sh TEMPLATE PREFIX
+# Usage: demo-prefix.sh TEMPLATE PREFIX [--no-start-change]
 set -euo pipefail
 template=$(realpath "${1:?template prefix}")
 prefix=$(realpath -m "${2:?demo prefix}")
+start_change=1
+[ "${3:-}" = --no-start-change ] && start_change=0
 here=$(dirname "$(realpath "$0")")
 [ -e "$template/system.reg" ] || { echo "demo-prefix: no template at $template" >&2; exit 2; }
 
@@ -38,7 +40,7 @@ lines+=(''
     '"Bitmap"="C:\\ZADAzirodo\\壁紙\\03 森.bmp"' '"Tile"="1"' '"Suspend"="1"' '"BlackOut"="1"' ''
     '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Hotkey]'
     '"Panic"="49232"' '"Force"="49222"' '"Suspend"="49235"' ''
-    '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\OnStart]' '"StartChange"="1"' '"AutoSet"="1"' ''
+    '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\OnStart]' "\"StartChange\"=\"$start_change\"" '"AutoSet"="1"' ''
 )
 { printf '\xff\xfe'; printf '%s\n' "${lines[@]}" | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE; } \
     > "$prefix/drive_c/demo.reg"

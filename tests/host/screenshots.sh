@@ -18,7 +18,8 @@ cleanup() {
     rm -rf "$run_dir"
 }
 trap cleanup EXIT
-bash "$root/scripts/demo-prefix.sh" "$template" "$run_dir/prefix" || exit 2
+# No start-up change: Wine paints a new wallpaper over its taskbar.
+bash "$root/scripts/demo-prefix.sh" "$template" "$run_dir/prefix" --no-start-change || exit 2
 export WINEPREFIX=$run_dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 
 exec 8<> <(:)
@@ -36,11 +37,10 @@ xdotool mousemove 1012 752 sleep 2
 shot tray_tip
 xdotool click 3 sleep 1.5
 shot tray_menu
-# The help item, second in the menu, opens its submenu.
-menu_top=$(( 752 - 221 ))
-xdotool mousemove 960 $(( menu_top + 34 )) sleep 1.5
+# The help item, second in the menu, opens its submenu; a click on the desktop closes both.
+xdotool mousemove 950 604 sleep 1.5
 shot tray_menu_help
-xdotool key Escape sleep 0.3 key Escape sleep 0.5
+xdotool mousemove 400 300 click 1 sleep 0.5
 
 wine "$bin/hostctl.exe" post TKyrcMainForm 0x0565 0 0
 sleep 1.5
@@ -48,8 +48,23 @@ shot settings_standin
 wine "$bin/hostctl.exe" post KyrcSettingsStandIn 0x0010 0 0
 sleep 1
 
+# A forced change by its hotkey (the desktop needs the X focus).
+desktop=$(xdotool search --name "Default - Wine desktop" | head -1)
+[ -n "$desktop" ] && timeout 5 xdotool windowfocus --sync "$desktop"
+xdotool key ctrl+alt+f sleep 2
+shot forced_change
+xdotool mousemove 1012 752 sleep 2
+shot forced_change_tip
+
 # Quit through the real menu: its last item.
-xdotool mousemove 1012 752 click 3 sleep 1.5
+xdotool click 3 sleep 1.5
+xdotool mousemove 945 737 sleep 0.5
 shot tray_menu_quit
+xdotool click 1
 for _ in $(seq 1 20); do [ -e "$run_dir/status" ] && break; sleep 0.25; done
+if [ "$(cat "$run_dir/status" 2>/dev/null)" = 0 ]; then
+    echo "quit item: KYRC.exe ended with status 0"
+else
+    echo "quit item: KYRC.exe did not end cleanly"
+fi
 echo "screenshots in $out"
