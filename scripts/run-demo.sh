@@ -63,7 +63,7 @@ import -window root "$shots/desktop.png"
 xdotool mousemove 1012 752 sleep 0.5 click 3
 sleep 1.5
 import -window root "$shots/tray_menu.png"
-xdotool key Escape
+xdotool mousemove 400 300 click 1 sleep 0.5
 wine "$bin/hostctl.exe" post TKyrcMainForm 0x0111 15 0 >/dev/null
 wait "$kyrc"
 echo "KYRC.exe ended with status $?"
