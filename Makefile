@@ -5,8 +5,9 @@ ARCHES := i686 x86_64
 SETUP_STAMP := /var/lib/zadazirodo-setup/packages-v1
 WINE_TEMPLATE ?= $(abspath $(BUILD))/wine/template
 CMAKE_GEN := -G "Unix Makefiles"
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all setup dist native windows test test-native test-wine run run-kyrcreg clean $(ARCHES:%=build-%) $(ARCHES:%=test-%) wine-template
+.PHONY: screenshots all setup dist native windows test test-native test-wine run run-kyrcreg clean $(ARCHES:%=build-%) $(ARCHES:%=test-%) wine-template
 
 all: dist
 
@@ -50,6 +51,9 @@ run: build-i686 wine-template
 
 run-kyrcreg: build-i686 wine-template
 	bash scripts/run-kyrcreg.sh $(BUILD)
+
+screenshots: build-i686 wine-template
+	bash scripts/screenshots.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) dist

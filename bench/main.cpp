@@ -7,11 +7,8 @@
 #include <exception>
 #include <string>
 
-#include "wallpaper/conv_bmp.h"
-
-#ifdef KYRC_HAVE_LIST_BENCH
 #include "bench/list_bench.h"
-#endif
+#include "wallpaper/conv_bmp.h"
 
 namespace {
 
@@ -46,13 +43,7 @@ int Convert(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "convert") == 0) return Convert(argc, argv);
-    if (argc >= 2 && std::strcmp(argv[1], "list") == 0) {
-#ifdef KYRC_HAVE_LIST_BENCH
-        return kyrc::RunListBench(argc, argv);
-#else
-        std::fprintf(stderr, "kyrc-bench: the list benchmark is not built in\n");
-        return 2;
-#endif
-    }
+    // The list benchmark reads its own arguments after "list".
+    if (argc >= 2 && std::strcmp(argv[1], "list") == 0) return kyrc::RunListBench(argc - 1, argv + 1);
     return Usage();
 }

@@ -45,9 +45,9 @@ protected:
     FixedScreen screen{1280, 1024};
     TConvBmp conv{screen};
 
-    std::string Jpeg(const test::JpegSpec& spec, const char* name = "in.jpg") {
+    std::string Jpeg(const test::JpegShape& shape, const char* name = "in.jpg") {
         const std::string path = dir / name;
-        WriteAll(path, test::EncodeJpeg(spec));
+        WriteAll(path, test::EncodeJpeg(shape));
         return path;
     }
     ParsedBmp Convert(const std::string& source) {
@@ -103,12 +103,12 @@ TEST_F(ConvBmpTest, PixelsEqualLibjpegForEachSetting) {
         {"grey quarter", jpBestQuality, jf24Bit, jsQuarter, false, true},
     };
     // Odd sizes give padded rows; a progressive picture makes block smoothing count.
-    test::JpegSpec spec;
-    spec.width = 61;
-    spec.height = 35;
-    spec.progressive = true;
-    spec.quality = 40;
-    const std::string source = Jpeg(spec);
+    test::JpegShape shape;
+    shape.width = 61;
+    shape.height = 35;
+    shape.progressive = true;
+    shape.quality = 40;
+    const std::string source = Jpeg(shape);
     const Bytes data = ReadAll(source);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,10 +128,10 @@ TEST_F(ConvBmpTest, PixelsEqualLibjpegForEachSetting) {
 }
 
 TEST_F(ConvBmpTest, SizesAndColourCountsOfTheMainFormSettings) {
-    test::JpegSpec spec;
-    spec.width = 1024;
-    spec.height = 768;
-    const std::string source = Jpeg(spec);
+    test::JpegShape shape;
+    shape.width = 1024;
+    shape.height = 768;
+    const std::string source = Jpeg(shape);
 
     ParsedBmp bmp = Convert(source);
     EXPECT_EQ(bmp.width, 1024);
@@ -172,10 +172,10 @@ TEST_F(ConvBmpTest, BmpSizeModesOnTheInjectedScreen) {
         {bmCustom, 320, 200, 320, 200}, {bmCustom, 0, -5, 800, 600},
         {bmCustom, 1, 0, 1, 600},
     };
-    test::JpegSpec spec;
-    spec.width = 800;
-    spec.height = 600;
-    const std::string source = Jpeg(spec);
+    test::JpegShape shape;
+    shape.width = 800;
+    shape.height = 600;
+    const std::string source = Jpeg(shape);
     for (const auto& c : cases) {
         conv.BmpSize = c.mode;
         conv.BmpWidth = c.customW;
@@ -188,17 +188,17 @@ TEST_F(ConvBmpTest, BmpSizeModesOnTheInjectedScreen) {
 
 TEST_F(ConvBmpTest, StretchFillsTheNewSizeWithTheWholePicture) {
     // Four flat quadrants: after stretching every quadrant still holds its colour.
-    test::JpegSpec spec;
-    spec.width = 32;
-    spec.height = 32;
-    spec.quality = 100;
-    spec.pixel = [](int x, int y) {
+    test::JpegShape shape;
+    shape.width = 32;
+    shape.height = 32;
+    shape.quality = 100;
+    shape.pixel = [](int x, int y) {
         return test::Rgb{uint8_t(x < 16 ? 250 : 0), uint8_t(y < 16 ? 250 : 0), 0};
     };
     conv.BmpSize = bmCustom;
     conv.BmpWidth = 100;
     conv.BmpHeight = 10;
-    const ParsedBmp bmp = Convert(Jpeg(spec));
+    const ParsedBmp bmp = Convert(Jpeg(shape));
     ASSERT_EQ(bmp.width, 100);
     EXPECT_GT(bmp.At(2, 1).r, 200);
     EXPECT_GT(bmp.At(2, 1).g, 200);
@@ -236,10 +236,10 @@ TEST(StretchBitmap, BlendsColourAndKeepsIndices) {
 
 TEST_F(ConvBmpTest, BitmapSourceIsRewrittenAndResizedOnlyWhenAsked) {
     const std::string first = dir / "first.bmp";
-    test::JpegSpec spec;
-    spec.width = 30;
-    spec.height = 20;
-    ASSERT_TRUE(conv.ConvertToFile(Jpeg(spec), first));
+    test::JpegShape shape;
+    shape.width = 30;
+    shape.height = 20;
+    ASSERT_TRUE(conv.ConvertToFile(Jpeg(shape), first));
     const Bytes original = ReadAll(first);
 
     const std::string copy = dir / "copy.dib";

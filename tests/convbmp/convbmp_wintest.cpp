@@ -62,10 +62,10 @@ protected:
 
 TEST_F(ConvBmpWin, ConvertsBetweenJapanesePaths) {
     const std::string source = JoinPath(root, "海の写真.jpg");
-    test::JpegSpec spec;
-    spec.width = 120;
-    spec.height = 90;
-    Store(source, test::EncodeJpeg(spec));
+    test::JpegShape shape;
+    shape.width = 120;
+    shape.height = 90;
+    Store(source, test::EncodeJpeg(shape));
 
     TConvBmp conv(screen);
     LocalFolderSystem folders;

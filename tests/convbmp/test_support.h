@@ -31,7 +31,7 @@ inline Rgb Pattern(int x, int y) {
     return Rgb{uint8_t(x * 7 + y), uint8_t(y * 5), uint8_t((x ^ y) * 3 + checker * 90)};
 }
 
-struct JpegSpec {
+struct JpegShape {
     int width = 64;
     int height = 48;
     bool grey = false;
@@ -40,7 +40,7 @@ struct JpegSpec {
     std::function<Rgb(int, int)> pixel = Pattern;
 };
 
-inline Bytes EncodeJpeg(const JpegSpec& spec) {
+inline Bytes EncodeJpeg(const JpegShape& shape) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -48,20 +48,20 @@ inline Bytes EncodeJpeg(const JpegSpec& spec) {
     unsigned char* out = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = JDIMENSION(spec.width);
-    cinfo.image_height = JDIMENSION(spec.height);
-    cinfo.input_components = spec.grey ? 1 : 3;
-    cinfo.in_color_space = spec.grey ? JCS_GRAYSCALE : JCS_RGB;
+    cinfo.image_width = JDIMENSION(shape.width);
+    cinfo.image_height = JDIMENSION(shape.height);
+    cinfo.input_components = shape.grey ? 1 : 3;
+    cinfo.in_color_space = shape.grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, spec.quality, TRUE);
-    if (spec.progressive) jpeg_simple_progression(&cinfo);
+    jpeg_set_quality(&cinfo, shape.quality, TRUE);
+    if (shape.progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(size_t(spec.width) * 3);
+    std::vector<uint8_t> row(size_t(shape.width) * 3);
     while (cinfo.next_scanline < cinfo.image_height) {
         const int y = int(cinfo.next_scanline);
-        for (int x = 0; x < spec.width; ++x) {
-            const Rgb p = spec.pixel(x, y);
-            if (spec.grey) {
+        for (int x = 0; x < shape.width; ++x) {
+            const Rgb p = shape.pixel(x, y);
+            if (shape.grey) {
                 row[size_t(x)] = p.g;
             } else {
                 row[size_t(x) * 3] = p.r;

@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${KYRC_FUZZ_DIR:-$root/build/fuzz}
 mkdir -p "$out"
 
-sources=("$root"/core/errors.cpp "$root"/core/text.cpp "$root"/core/paths.cpp)
+sources=("$root"/core/errors.cpp "$root"/core/text.cpp "$root"/core/paths.cpp "$root"/core/registry.cpp)
 for f in "$root"/wallpaper/*.cpp; do
     case $f in *_win.cpp) ;; *) sources+=("$f") ;; esac
 done

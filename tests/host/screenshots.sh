@@ -2,11 +2,11 @@
 # Screenshots of KYRC.exe in a Wine virtual desktop with taskbar and Japanese fonts: the tray
 # icon, its tip, the pop-up menu and its help submenu, the settings stand-in, and the quit
 # through the real menu. Usage: screenshots.sh OUTDIR [BIN_DIR]
-# (BIN_DIR defaults to build/i686/bin; KYRC_WINE_TEMPLATE to build/wine/template.)
+# (BIN_DIR defaults to KYRC_BIN, else build/i686/bin; KYRC_WINE_TEMPLATE to build/wine/template.)
 set -uo pipefail
 root=$(realpath "$(dirname "$0")/../..")
 out=$(realpath -m "${1:?output folder}")
-bin=$(realpath "${2:-$root/build/i686/bin}")
+bin=$(realpath "${2:-${KYRC_BIN:-$root/build/i686/bin}}")
 template=${KYRC_WINE_TEMPLATE:-$root/build/wine/template}
 mkdir -p "$out"
 run_dir=$(mktemp -d "$(dirname "$(realpath "$template")")/shot.XXXXXX")

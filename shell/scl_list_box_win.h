@@ -1,0 +1,57 @@
+// TSclListBox: a standard list box whose horizontal extent follows its widest item. Attached
+// to an existing LISTBOX (made with WS_HSCROLL) by subclassing it; every LB_ADDSTRING,
+// LB_INSERTSTRING, LB_DELETESTRING and LB_RESETCONTENT, from any sender, keeps the extent.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/scl_list_box.h"
+
+namespace kyrc {
+
+class TSclListBox {
+public:
+    explicit TSclListBox(HWND listBox);
+    ~TSclListBox();
+    TSclListBox(const TSclListBox&) = delete;
+    TSclListBox& operator=(const TSclListBox&) = delete;
+
+    HWND Handle() const { return list_; }
+
+    // Whether deleting the widest item shrinks the extent; true by default.
+    bool SizeAfterDel() const { return size_after_del_; }
+    void SetSizeAfterDel(bool value) { size_after_del_ = value; }
+    // The widest item width measured since the last clear.
+    unsigned Widest() const { return extent_.Widest(); }
+
+    // Width of text and one "x" in the list box's font.
+    unsigned ItemTextWidth(const std::wstring& text) const;
+
+    // The item collection, in UTF-8.
+    int Count() const;
+    std::string Item(int index) const;
+    std::vector<std::string> Items() const;
+    // Index of the new item, or -1 when the list box refuses it.
+    int Add(const std::string& text);
+    int Insert(int index, const std::string& text);
+    void Delete(int index);
+    void Clear();
+    int Selected() const;  // -1 when none
+    void Select(int index);
+
+private:
+    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
+                                         UINT_PTR id, DWORD_PTR self);
+    LRESULT OnMessage(UINT msg, WPARAM wparam, LPARAM lparam);
+    std::wstring ItemText(int index) const;
+    void RecalcExtent();
+
+    HWND list_;
+    bool size_after_del_ = true;
+    ListBoxExtent extent_;
+};
+
+}  // namespace kyrc

@@ -1,0 +1,175 @@
+// List extents, splash placement and the monitored-programs list rules.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "app/splash_form.h"
+#include "core/errors.h"
+#include "core/memory_registry.h"
+#include "settings/proc_check_form.h"
+#include "shell/scl_list_box.h"
+
+namespace kyrc {
+namespace {
+
+struct ExtentRecorder {
+    std::vector<std::uint16_t> sent;
+    ListBoxExtent extent{[this](std::uint16_t w) { sent.push_back(w); }};
+};
+
+TEST(ListBoxExtent, GrowsOnlyForWiderItems) {
+    ExtentRecorder r;
+    for (unsigned w : {30u, 50u, 40u, 50u, 70u}) r.extent.WidenExtent(w);
+    EXPECT_EQ(r.sent, (std::vector<std::uint16_t>{30, 50, 70}));
+    EXPECT_EQ(r.extent.Widest(), 70);
+    r.extent.WidenExtent(0x10000 + 5);  // a 16-bit count
+    EXPECT_EQ(r.extent.Widest(), 70);
+}
+
+TEST(ListBoxExtent, DeleteAndResetRules) {
+    ExtentRecorder r;
+    r.extent.WidenExtent(40);
+    r.extent.WidenExtent(90);
+    EXPECT_TRUE(r.extent.NeedsRecalc(90, true));
+    EXPECT_FALSE(r.extent.NeedsRecalc(40, true));
+    EXPECT_FALSE(r.extent.NeedsRecalc(90, false));
+
+    r.sent.clear();
+    r.extent.RecalcExtent({40, 20, 40});  // index order, first always sets
+    EXPECT_EQ(r.sent, (std::vector<std::uint16_t>{40}));
+    EXPECT_EQ(r.extent.Widest(), 40);
+
+    r.sent.clear();
+    r.extent.RecalcExtent({});  // the last item went: nothing is sent
+    EXPECT_TRUE(r.sent.empty());
+    EXPECT_EQ(r.extent.Widest(), 0);
+
+    r.extent.WidenExtent(100);
+    r.extent.Reset();
+    r.sent.clear();
+    r.extent.WidenExtent(10);  // narrower than before the reset, still sent
+    EXPECT_EQ(r.sent, (std::vector<std::uint16_t>{10}));
+}
+
+TEST(SplashOrigin, FivePositionsOnAKnownScreen) {
+    const SplashRect screen{0, 0, 1024, 768};
+    struct Case { int position; int x, y; } cases[] = {
+        {0, 408, 352}, {1, 0, 0}, {2, 816, 0}, {3, 0, 705}, {4, 816, 705},
+        {-1, 408, 352}, {5, 408, 352}, {99, 408, 352},
+    };
+    for (const Case& c : cases) {
+        const SplashPoint p = SplashOrigin(screen, c.position, 208, 63, 1024, 768);
+        EXPECT_EQ(p.x, c.x) << c.position;
+        EXPECT_EQ(p.y, c.y) << c.position;
+    }
+    const SplashPoint p = SplashOrigin({0, 0, 800, 600}, 4, 208, 63, 800, 600);
+    EXPECT_EQ(p.x, 592);
+    EXPECT_EQ(p.y, 537);
+    // An area that is not the whole screen: corners follow the area, the centre the screen.
+    const SplashRect area{100, 50, 600, 450};
+    EXPECT_EQ(SplashOrigin(area, 2, 208, 63, 1024, 768).x, 392);
+    EXPECT_EQ(SplashOrigin(area, 3, 208, 63, 1024, 768).y, 387);
+    EXPECT_EQ(SplashOrigin(area, 0, 208, 63, 1024, 768).x, 408);
+}
+
+TEST(ProgramName, FileNamePartUpperCased) {
+    struct Case { const char* path; const char* name; } cases[] = {
+        {"c:\\tools\\myapp.exe", "MYAPP.EXE"}, {"d:game.exe", "GAME.EXE"},
+        {"Notepad.exe", "NOTEPAD.EXE"},       {"C:\\表\\ａｂｃ.exe", "ａｂｃ.EXE"},
+        {"/unix/path/x.com", "X.COM"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ProgramName(c.path), c.name);
+}
+
+class CheckProcListTest : public ::testing::Test {
+protected:
+    void Store(const std::string& text) {
+        auto key = registry.CreateKey("Software\\QAV Soft\\KYRC\\Others");
+        key->WriteValue(RegValue{"Process", regtype::kSz, StringData(text)});
+    }
+    std::string Stored() {
+        RegValue v;
+        registry.OpenKey("Software\\QAV Soft\\KYRC\\Others", RegAccess::Read)->ReadValue("Process", v);
+        return StringFromData(v.data);
+    }
+    MemoryRegistry registry;
+    CheckProcList list;
+};
+
+TEST_F(CheckProcListTest, LoadsSortedWithTheDefaultAndTheStoredForms) {
+    struct Case { const char* stored; std::vector<std::string> items; } cases[] = {
+        {nullptr, {"DEFRAG.EXE", "SCANDSKW.EXE"}},
+        {"", {}},
+        {"b.exe;A.EXE;c.exe", {"A.EXE", "b.exe"}},  // the last entry lacks its ";"
+        {"X.EXE;x.exe;", {"X.EXE", "x.exe"}},       // stored as is, duplicates too
+    };
+    for (const Case& c : cases) {
+        registry.DeleteTree("Software\\QAV Soft\\KYRC");
+        if (c.stored) Store(c.stored);
+        list.AddFile("stale.exe");
+        list.Load(registry);
+        EXPECT_EQ(list.Items(), c.items) << (c.stored ? c.stored : "(missing)");
+    }
+}
+
+TEST_F(CheckProcListTest, EditingRulesAndSave) {
+    Store("notepad.exe;");
+    list.Load(registry);
+    EXPECT_EQ(list.AddRunning("NOTEPAD.EXE"), -1);  // equal, case ignored
+    EXPECT_EQ(list.AddRunning("CALC.EXE"), 0);
+    EXPECT_EQ(list.AddFile("C:\\Apps\\notepad.exe"), 1);  // browsing adds it a second time
+    EXPECT_EQ(list.Items(), (std::vector<std::string>{"CALC.EXE", "NOTEPAD.EXE", "notepad.exe"}));
+    list.Save(registry);
+    EXPECT_EQ(Stored(), "CALC.EXE;NOTEPAD.EXE;notepad.exe;");
+
+    EXPECT_FALSE(list.Delete(3));
+    EXPECT_FALSE(list.Delete(-1));
+    while (!list.Items().empty()) EXPECT_TRUE(list.Delete(0));
+    list.Save(registry);
+    EXPECT_EQ(Stored(), "");
+}
+
+TEST_F(CheckProcListTest, StoreErrorsPropagate) {
+    registry.FailWrite("Software\\QAV Soft\\KYRC\\Others", "Process");
+    list.AddFile("a.exe");
+    EXPECT_THROW(list.Save(registry), ERegistryException);
+}
+
+class FakeSnapshot : public ToolHelpFunctions {
+public:
+    explicit FakeSnapshot(std::vector<std::string> files, bool ok = true)
+        : files_(std::move(files)), ok_(ok) {}
+    bool CreateSnapshot(SnapshotId& id) override { id = 7; return ok_; }
+    bool First(SnapshotId, ProcessEntry& e) override { pos_ = 0; return Next(0, e); }
+    bool Next(SnapshotId, ProcessEntry& e) override {
+        if (pos_ >= files_.size()) return false;
+        e.exeFile = files_[pos_++];
+        return true;
+    }
+    void Close(SnapshotId) override { ++*closes; }
+    std::shared_ptr<int> closes = std::make_shared<int>(0);
+
+private:
+    std::vector<std::string> files_;
+    bool ok_;
+    size_t pos_ = 0;
+};
+
+TEST(ListRunningProcesses, FileNamesUpperCasedSortedAndTheSnapshotClosed) {
+    auto fake = std::make_unique<FakeSnapshot>(std::vector<std::string>{
+        "C:\\windows\\system32\\svchost.exe", "explorer.exe", "C:\\windows\\system32\\svchost.exe"});
+    auto closes = fake->closes;
+    TToolHelp help(std::move(fake));
+    EXPECT_EQ(ListRunningProcesses(help).Items(),
+              (std::vector<std::string>{"EXPLORER.EXE", "SVCHOST.EXE", "SVCHOST.EXE"}));
+    EXPECT_EQ(*closes, 1);
+
+    TToolHelp refused(std::make_unique<FakeSnapshot>(std::vector<std::string>{"a.exe"}, false));
+    EXPECT_EQ(ListRunningProcesses(refused).Count(), 0);
+    TToolHelp none(nullptr);
+    EXPECT_EQ(ListRunningProcesses(none).Count(), 0);
+}
+
+}  // namespace
+}  // namespace kyrc
