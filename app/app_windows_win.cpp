@@ -1,10 +1,12 @@
 #include "app/app_windows_win.h"
 
+#include "app/about_box_win.h"
+#include "app/folder_list_form_win.h"
 #include "app/res/resource.h"
 #include "core/errors.h"
 #include "platform/error_box_win.h"
 #include "platform/window_win.h"
-#include "settings/settings_store.h"
+#include "shell/help_win.h"
 
 namespace kyrc {
 
@@ -119,12 +121,32 @@ Win32AppWindows::Win32AppWindows(HINSTANCE instance) : instance_(instance) {}
 Win32AppWindows::~Win32AppWindows() = default;
 
 void Win32AppWindows::CreateProcCheckForm() {
-    try {
-        processes_ = LoadProcessList(registry_);
-    } catch (const std::exception& error) {
-        HandleException(error);
-    }
+    if (!proc_check_) proc_check_ = std::make_unique<TProcCheckForm>(registry_);
 }
+
+std::vector<std::string> Win32AppWindows::MonitoredPrograms() {
+    return proc_check_ ? proc_check_->Items() : std::vector<std::string>();
+}
+
+void Win32AppWindows::ShowHelpContents() { kyrc::ShowHelpContents(); }
+
+void Win32AppWindows::ShowAbout() {
+    TAboutBox box;
+    box.ShowModal(owner_);
+}
+
+void Win32AppWindows::ShowWallpaperList(const std::vector<std::string>& list) {
+    TFolderListForm form(list);
+    form.ShowModal(owner_);
+}
+
+void Win32AppWindows::ShowSplash(int position) {
+    splash_ = std::make_unique<TSplashForm>();
+    splash_->ShowAt(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)},
+                    position);
+}
+
+void Win32AppWindows::CloseSplash() { splash_.reset(); }
 
 void Win32AppWindows::ShowSettings() {
     if (settings_) {

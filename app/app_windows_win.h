@@ -1,6 +1,6 @@
-// The program's other windows on Win32. For now the settings dialog is a small stand-in
-// window titled "ZADAzirodoの設定", the monitored programs come straight from the store, and
-// the help, about, list and splash windows do nothing; the real windows replace these.
+// The program's other windows on Win32: the help, the about box, the list window, the splash
+// notice and the monitored-programs dialog. The settings dialog is for now a small stand-in
+// window titled "ZADAzirodoの設定" until the real dialog takes its place.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/app_windows.h"
+#include "app/splash_form_win.h"
 #include "platform/registry_win.h"
+#include "settings/proc_check_form_win.h"
 
 namespace kyrc {
 
@@ -21,26 +23,33 @@ public:
     explicit Win32AppWindows(HINSTANCE instance);
     ~Win32AppWindows() override;
 
+    // The modal windows' owner: the main form.
+    void SetOwner(HWND owner) { owner_ = owner; }
+
     // The monitored-programs dialog's creation: its list is read from the store. A read error
     // is shown and the list stays empty.
     void CreateProcCheckForm();
+    // Null before CreateProcCheckForm.
+    TProcCheckForm* ProcCheckForm() { return proc_check_.get(); }
 
     void ShowSettings() override;
     bool SettingsVisible() override;
     void CancelSettings() override;
-    void ShowHelpContents() override {}
-    void ShowAbout() override {}
-    void ShowWallpaperList(const std::vector<std::string>&) override {}
-    void ShowSplash(int) override {}
-    void CloseSplash() override {}
-    std::vector<std::string> MonitoredPrograms() override { return processes_; }
+    void ShowHelpContents() override;
+    void ShowAbout() override;
+    void ShowWallpaperList(const std::vector<std::string>& list) override;
+    void ShowSplash(int position) override;
+    void CloseSplash() override;
+    std::vector<std::string> MonitoredPrograms() override;
 
 private:
     class SettingsWindow;
 
     HINSTANCE instance_;
+    HWND owner_ = nullptr;
     Win32Registry registry_;
-    std::vector<std::string> processes_;
+    std::unique_ptr<TProcCheckForm> proc_check_;
+    std::unique_ptr<TSplashForm> splash_;
     SettingsWindow* settings_ = nullptr;  // while its modal loop runs
 };
 

@@ -68,6 +68,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         kyrc::ShowErrorBox(error);
         return 1;
     }
+    windows.SetOwner(form->Handle());
     windows.CreateProcCheckForm();
     kyrc::RunMessageLoop();
     form.reset();

@@ -48,6 +48,19 @@ shot settings_standin
 wine "$bin/hostctl.exe" post KyrcSettingsStandIn 0x0010 0 0
 sleep 1
 
+# The windows of the menu's commands, each closed again through its dialog window.
+menu_window() {  # NAME COMMAND
+    wine "$bin/hostctl.exe" post TKyrcMainForm 0x0111 "$2" 0
+    sleep 2
+    shot "$1"
+    # The first dialog window is the one shown (the closed help window stays, hidden, later).
+    wine "$bin/hostctl.exe" post '#32770' 0x0010 0 0
+    sleep 1
+}
+menu_window help_contents 4
+menu_window about 5
+menu_window wallpaper_list 8
+
 # A forced change by its hotkey (the desktop needs the X focus).
 desktop=$(xdotool search --name "Default - Wine desktop" | head -1)
 [ -n "$desktop" ] && timeout 5 xdotool windowfocus --sync "$desktop"
