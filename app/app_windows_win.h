@@ -1,35 +1,46 @@
-// The program's other windows on Win32: the help, the about box, the list window, the splash
-// notice and the monitored-programs dialog. The settings dialog is for now a small stand-in
-// window titled "ZADAzirodoの設定" until the real dialog takes its place.
+// The program's other windows on Win32: the settings dialog, the help, the about box, the list
+// window, the splash notice and the monitored-programs dialog.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app_windows.h"
 #include "app/splash_form_win.h"
+#include "core/registry.h"
 #include "platform/registry_win.h"
 #include "settings/proc_check_form_win.h"
+#include "settings/setting_form_win.h"
+#include "settings/settings_holder.h"
+#include "settings/system_folders.h"
 
 namespace kyrc {
 
-constexpr const wchar_t* kSettingsTitle = L"ZADAzirodoの設定";
-
 class Win32AppWindows : public AppWindows {
 public:
-    explicit Win32AppWindows(HINSTANCE instance);
+    Win32AppWindows();
     ~Win32AppWindows() override;
 
     // The modal windows' owner: the main form.
     void SetOwner(HWND owner) { owner_ = owner; }
 
+    // The settings dialog's creation: it loads the store into the holder (a load error is
+    // shown). apply_settings is the main form's ApplySettings.
+    void CreateSettingForm(SettingsHolder& holder, Registry& registry,
+                           const SystemFolders& folders, std::function<void()> apply_settings,
+                           bool app_check_available);
+    // Destroys the settings dialog; only from the main loop, once the main form has closed
+    // (an open dialog's loop must have ended) and before the holder goes.
+    void ReleaseSettingForm();
     // The monitored-programs dialog's creation: its list is read from the store. A read error
     // is shown and the list stays empty.
     void CreateProcCheckForm();
-    // Null before CreateProcCheckForm.
+
+    TSettingForm* SettingForm() { return setting_form_.get(); }
     TProcCheckForm* ProcCheckForm() { return proc_check_.get(); }
 
     void ShowSettings() override;
@@ -43,14 +54,11 @@ public:
     std::vector<std::string> MonitoredPrograms() override;
 
 private:
-    class SettingsWindow;
-
-    HINSTANCE instance_;
     HWND owner_ = nullptr;
     Win32Registry registry_;
+    std::unique_ptr<TSettingForm> setting_form_;
     std::unique_ptr<TProcCheckForm> proc_check_;
     std::unique_ptr<TSplashForm> splash_;
-    SettingsWindow* settings_ = nullptr;  // while its modal loop runs
 };
 
 }  // namespace kyrc

@@ -8,7 +8,6 @@
 #include "platform/icon_win.h"
 #include "platform/menu_win.h"
 #include "platform/text_win.h"
-#include "settings/settings_store.h"
 #include "shell/global_hotkey_win.h"
 #include "shell/tray_icon_win.h"
 #include "wallpaper/message_box_win.h"
@@ -29,7 +28,7 @@ std::shared_ptr<const IconImage> TrayImage(HINSTANCE instance, int id) {
 
 }  // namespace
 
-Win32MainForm::Win32MainForm(HINSTANCE instance, AppWindows& windows)
+Win32MainForm::Win32MainForm(HINSTANCE instance, Win32AppWindows& windows)
     : TComponent(nullptr),
       instance_(instance),
       windows_(windows),
@@ -61,11 +60,9 @@ Win32MainForm::Win32MainForm(HINSTANCE instance, AppWindows& windows)
 
     CreateComponents();
 
-    try {
-        CreateSettings(settings_, registry_, folders_, RunApp.Available());
-    } catch (const std::exception& error) {
-        HandleException(error);
-    }
+    // ApplySettings' errors go to the dialog, which shows its hotkey page for them.
+    windows.CreateSettingForm(settings_, registry_, folders_, [this] { form_.ApplySettings(); },
+                              RunApp.Available());
     Guarded([this] { form_.FormCreate(); });
 }
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/app_windows.h"
+#include "app/app_windows_win.h"
 #include "app/main_form.h"
 #include "app/wallpaper_chooser.h"
 #include "app/wallpaper_list_win.h"
@@ -41,10 +41,10 @@ constexpr UINT WM_SHOWSETTINGS = 0x0565;
 
 class Win32MainForm : public TComponent, public Window, private MainFormServices {
 public:
-    // Creates the window (hidden), the components, loads the settings and runs FormCreate.
-    // An error of the settings load or of FormCreate is shown and creation goes on; only a
-    // window or tray icon that cannot be made throws.
-    Win32MainForm(HINSTANCE instance, AppWindows& windows);
+    // Creates the window (hidden), the components and the settings dialog, which loads the
+    // settings, and runs FormCreate. An error of the settings load or of FormCreate is shown
+    // and creation goes on; only a window or tray icon that cannot be made throws.
+    Win32MainForm(HINSTANCE instance, Win32AppWindows& windows);
     ~Win32MainForm() override;
 
     const TKyrcMainForm& Form() const { return form_; }

@@ -60,7 +60,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const MutexHandle mutex(CreateMutexW(nullptr, FALSE, kMutexName));
     const ComApartment com;
 
-    kyrc::Win32AppWindows windows(instance);
+    kyrc::Win32AppWindows windows;
     std::unique_ptr<kyrc::Win32MainForm> form;
     try {
         form = std::make_unique<kyrc::Win32MainForm>(instance, windows);
@@ -71,6 +71,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     windows.SetOwner(form->Handle());
     windows.CreateProcCheckForm();
     kyrc::RunMessageLoop();
+    windows.ReleaseSettingForm();
     form.reset();
     return 0;
 }

@@ -171,12 +171,12 @@ for _ in $(seq 1 20); do
     sleep 0.25
 done
 [ "$(hostctl count "$settings_title")" = 1 ] && note "ok: second start shows settings" ||
-    fail "second start: settings window not shown"
+    fail "second start: settings dialog not shown"
 hostctl post TKyrcMainForm $WM_SHOWSETTINGS 0 0
 sleep 1
 [ "$(hostctl count "$settings_title")" = 1 ] || fail "WM_SHOWSETTINGS opened a second window"
-hostctl post KyrcSettingsStandIn $WM_CLOSE 0 0
-hostctl gone KyrcSettingsStandIn 5 || fail "settings window did not close"
+hostctl post '#32770' $WM_CLOSE 0 0
+hostctl gone '#32770' 5 || fail "settings dialog did not close"
 
 # Hotkeys need the X focus on a Wine window.
 press() {

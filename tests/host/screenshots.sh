@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of KYRC.exe in a Wine virtual desktop with taskbar and Japanese fonts: the tray
-# icon, its tip, the pop-up menu and its help submenu, the settings stand-in, and the quit
-# through the real menu. Usage: screenshots.sh OUTDIR [BIN_DIR]
+# icon, its tip, the pop-up menu and its help submenu, the settings dialog, the windows of the
+# menu, a forced change, and the quit through the real menu.
+# Usage: screenshots.sh OUTDIR [BIN_DIR]
 # (BIN_DIR defaults to KYRC_BIN, else build/i686/bin; KYRC_WINE_TEMPLATE to build/wine/template.)
 set -uo pipefail
 root=$(realpath "$(dirname "$0")/../..")
@@ -44,8 +45,8 @@ xdotool mousemove 400 300 click 1 sleep 0.5
 
 wine "$bin/hostctl.exe" post TKyrcMainForm 0x0565 0 0
 sleep 1.5
-shot settings_standin
-wine "$bin/hostctl.exe" post KyrcSettingsStandIn 0x0010 0 0
+shot settings
+wine "$bin/hostctl.exe" post '#32770' 0x0010 0 0
 sleep 1
 
 # The windows of the menu's commands, each closed again through its dialog window.
