@@ -223,15 +223,28 @@ for _ in $(seq 1 40); do [ -e "$work/a.status" ] && break; sleep 0.25; done
     fail "end of session: status '$(cat "$work/a.status" 2>/dev/null)'"
 expect_wallpaper "end of session recorded" 'C:\panic\end.bmp' 1 0
 
-# Start again without a start-up change; the quit command ends the program with exit status 0.
+# Start again without a start-up change. A session end that was called off changes nothing;
+# the quit command, given while the settings dialog is open, cancels the dialog and ends the
+# program with exit status 0.
 wine reg add 'HKCU\Software\QAV Soft\KYRC\OnStart' /v StartChange /d 0 /f >/dev/null 2>&1
 rm -f "$work/a.status"
 (wine "$bin/KYRC.exe"; echo $? > "$work/a.status") &
 hostctl wait TKyrcMainForm 20 || fail "restart: no main form window"
 tray_present || fail "restart: no tray icon"
+hostctl post TKyrcMainForm 0x0016 0 0
+sleep 1
+if [ -e "$work/a.status" ] || ! hostctl wait TKyrcMainForm 1; then
+    fail "WM_ENDSESSION with wParam 0 ended the program"
+fi
+hostctl post TKyrcMainForm $WM_SHOWSETTINGS 0 0
+for _ in $(seq 1 20); do
+    [ "$(hostctl count "$settings_title")" = 1 ] && break
+    sleep 0.25
+done
+[ "$(hostctl count "$settings_title")" = 1 ] || fail "restart: settings dialog not shown"
 hostctl post TKyrcMainForm $WM_COMMAND $cmd_quit 0
 for _ in $(seq 1 40); do [ -e "$work/a.status" ] && break; sleep 0.25; done
-[ "$(cat "$work/a.status" 2>/dev/null)" = 0 ] && note "ok: quit from the menu" ||
+[ "$(cat "$work/a.status" 2>/dev/null)" = 0 ] && note "ok: quit from the menu, dialog open" ||
     fail "quit: status '$(cat "$work/a.status" 2>/dev/null)'"
 hostctl gone KyrcTrayCallback 2 || fail "quit: the tray callback window is still there"
 
