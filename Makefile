@@ -7,7 +7,7 @@ WINE_TEMPLATE ?= $(abspath $(BUILD))/wine/template
 CMAKE_GEN := -G "Unix Makefiles"
 MAKEFLAGS += --no-print-directory
 
-.PHONY: screenshots all setup dist native windows test test-native test-wine run clean $(ARCHES:%=build-%) $(ARCHES:%=test-%) wine-template
+.PHONY: screenshots all setup dist native windows test test-native test-wine run run-kyrcreg clean $(ARCHES:%=build-%) $(ARCHES:%=test-%) wine-template
 
 all: dist
 
@@ -48,6 +48,9 @@ test-wine: $(ARCHES:%=test-%)
 
 run: build-i686 wine-template
 	bash scripts/run-demo.sh $(BUILD)
+
+run-kyrcreg: build-i686 wine-template
+	bash scripts/run-kyrcreg.sh $(BUILD)
 
 screenshots: build-i686 wine-template
 	bash scripts/screenshots.sh $(BUILD)

@@ -1,0 +1,70 @@
+#include "app/app_windows_win.h"
+
+#include "app/about_box_win.h"
+#include "app/folder_list_form_win.h"
+#include "shell/help_win.h"
+
+namespace kyrc {
+
+Win32AppWindows::Win32AppWindows() = default;
+
+Win32AppWindows::~Win32AppWindows() = default;
+
+void Win32AppWindows::CreateSettingForm(SettingsHolder& holder, Registry& registry,
+                                        const SystemFolders& folders,
+                                        std::function<void()> apply_settings,
+                                        bool app_check_available) {
+    TSettingForm::Callbacks callbacks;
+    callbacks.applySettings = std::move(apply_settings);
+    callbacks.showHelpContents = [] { kyrc::ShowHelpContents(); };
+    callbacks.showContext = [](int context, POINT top_left) {
+        ShowContextHelp(context, top_left);
+    };
+    callbacks.showProcCheck = [this] {
+        if (proc_check_ && setting_form_) proc_check_->ShowModal(setting_form_->Handle());
+    };
+    setting_form_ = std::make_unique<TSettingForm>(holder, registry, folders, callbacks);
+    setting_form_->LoadAtStart(app_check_available);
+}
+
+void Win32AppWindows::ReleaseSettingForm() { setting_form_.reset(); }
+
+void Win32AppWindows::CreateProcCheckForm() {
+    if (!proc_check_) proc_check_ = std::make_unique<TProcCheckForm>(registry_);
+}
+
+void Win32AppWindows::ShowSettings() {
+    if (setting_form_) setting_form_->ShowModalOrActivate(owner_);
+}
+
+bool Win32AppWindows::SettingsVisible() { return setting_form_ && setting_form_->Visible(); }
+
+void Win32AppWindows::CancelSettings() {
+    if (setting_form_) setting_form_->CancelModal();
+}
+
+std::vector<std::string> Win32AppWindows::MonitoredPrograms() {
+    return proc_check_ ? proc_check_->Items() : std::vector<std::string>();
+}
+
+void Win32AppWindows::ShowHelpContents() { kyrc::ShowHelpContents(); }
+
+void Win32AppWindows::ShowAbout() {
+    TAboutBox box;
+    box.ShowModal(owner_);
+}
+
+void Win32AppWindows::ShowWallpaperList(const std::vector<std::string>& list) {
+    TFolderListForm form(list);
+    form.ShowModal(owner_);
+}
+
+void Win32AppWindows::ShowSplash(int position) {
+    splash_ = std::make_unique<TSplashForm>();
+    splash_->ShowAt(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)},
+                    position);
+}
+
+void Win32AppWindows::CloseSplash() { splash_.reset(); }
+
+}  // namespace kyrc

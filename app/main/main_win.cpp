@@ -1,0 +1,77 @@
+// KYRC.exe: one instance per session. A second start asks the running one to open its settings
+// dialog and ends.
+#include <windows.h>
+
+#include <objbase.h>
+
+#include <exception>
+#include <memory>
+
+#include "app/app_windows_win.h"
+#include "app/main_form_win.h"
+#include "platform/error_box_win.h"
+#include "platform/message_loop_win.h"
+
+namespace {
+
+constexpr const wchar_t* kMutexName = L"hKyrc";
+
+class MutexHandle {
+public:
+    explicit MutexHandle(HANDLE mutex) : mutex_(mutex) {}
+    ~MutexHandle() {
+        if (mutex_) CloseHandle(mutex_);
+    }
+    MutexHandle(const MutexHandle&) = delete;
+    MutexHandle& operator=(const MutexHandle&) = delete;
+    explicit operator bool() const { return mutex_ != nullptr; }
+
+private:
+    HANDLE mutex_;
+};
+
+// COM as a single-threaded apartment for the Active Desktop object.
+class ComApartment {
+public:
+    ComApartment() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~ComApartment() {
+        if (ok_) CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    bool ok_;
+};
+
+// True when an instance runs; its main form, if it is there yet, is told to show settings.
+bool SignalRunningInstance() {
+    const MutexHandle running(OpenMutexW(MUTEX_ALL_ACCESS, FALSE, kMutexName));
+    if (!running) return false;
+    if (const HWND form = FindWindowW(kyrc::kMainFormClass, nullptr))
+        PostMessageW(form, kyrc::WM_SHOWSETTINGS, 0, 0);
+    return true;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    if (SignalRunningInstance()) return 0;
+    const MutexHandle mutex(CreateMutexW(nullptr, FALSE, kMutexName));
+    const ComApartment com;
+
+    kyrc::Win32AppWindows windows;
+    std::unique_ptr<kyrc::Win32MainForm> form;
+    try {
+        form = std::make_unique<kyrc::Win32MainForm>(instance, windows);
+    } catch (const std::exception& error) {
+        kyrc::ShowErrorBox(error);
+        return 1;
+    }
+    windows.SetOwner(form->Handle());
+    windows.CreateProcCheckForm();
+    kyrc::RunMessageLoop();
+    windows.ReleaseSettingForm();
+    form.reset();
+    return 0;
+}

@@ -1,0 +1,132 @@
+// The main form's window: class "TKyrcMainForm", hidden for the whole run except as the black
+// full-screen curtain of the panic. It owns the real components and carries out the decisions
+// of TKyrcMainForm through MainFormServices.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "app/app_windows_win.h"
+#include "app/main_form.h"
+#include "app/wallpaper_chooser.h"
+#include "app/wallpaper_list_win.h"
+#include "core/component.h"
+#include "core/icon.h"
+#include "core/menu.h"
+#include "platform/registry_win.h"
+#include "platform/timer_win.h"
+#include "platform/window_win.h"
+#include "settings/settings_holder.h"
+#include "settings/system_folders_win.h"
+#include "shell/global_hotkey.h"
+#include "shell/tray_icon.h"
+#include "wallpaper/conv_bmp.h"
+#include "wallpaper/local_files.h"
+#include "wallpaper/picture_prep.h"
+#include "wallpaper/screen_win.h"
+#include "wallpaper/wall_paper_win.h"
+#include "watchers/ssdetect.h"
+#include "watchers/stop_conditions.h"
+#include "watchers/toolhelp.h"
+
+namespace kyrc {
+
+constexpr const wchar_t* kMainFormClass = L"TKyrcMainForm";
+
+// Posted by a second instance: open the settings dialog.
+constexpr UINT WM_SHOWSETTINGS = 0x0565;
+
+class Win32MainForm : public TComponent, public Window, private MainFormServices {
+public:
+    // Creates the window (hidden), the components and the settings dialog, which loads the
+    // settings, and runs FormCreate. An error of the settings load or of FormCreate is shown
+    // and creation goes on; only a window or tray icon that cannot be made throws.
+    Win32MainForm(HINSTANCE instance, Win32AppWindows& windows);
+    ~Win32MainForm() override;
+
+    const TKyrcMainForm& Form() const { return form_; }
+    SettingsHolder& Settings() { return settings_; }
+    TPopupMenu& PopupMenu1() { return *popup_menu_; }
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override;
+
+private:
+    // Runs a handler; its error goes to the application's error box.
+    static void Guarded(const std::function<void()>& handler);
+
+    void CreateComponents();
+    void BuildMenu();
+    void FormClose();
+
+    // MainFormServices
+    bool IsComPortBusy(const std::string& port) override;
+    bool MaximizedWindowExists() override;
+    bool IsScreenSaverRunning() override;
+    bool MonitoredProgramRunning(const std::vector<std::string>& names) override;
+    std::vector<std::string> MonitoredPrograms() override;
+    std::string PreparePicture(const std::string& picture) override;
+    TWpStyle ChooseStyle(const std::string& file) override;
+    bool SetWallPaper(const std::string& file, TWpStyle style) override;
+    bool StoreWallPaper(const std::string& file, TWpStyle style) override;
+    std::string GetWallPaper() override;
+    void ShowSplash(int position) override;
+    void CloseSplash() override;
+    uint32_t TimerInterval() override;
+    void SetTimerInterval(uint32_t milliseconds) override;
+    void SetTrayTip(const std::string& tip) override;
+    void SetTrayIcon(TrayPicture picture) override;
+    void SetSuspendPopCaption(const std::string& caption) override;
+    void EnableSuspendPop(bool enabled) override;
+    void SetHotkey(HotkeySlot slot, uint16_t shortcut) override;
+    void ShowCurtain(bool visible) override;
+    void ShowSettings() override;
+    void ShowHelpContents() override;
+    void ShowAbout() override;
+    void ShowWallpaperList(const std::vector<std::string>& list) override;
+    void CloseMainForm() override;
+
+    HINSTANCE instance_;
+    AppWindows& windows_;
+    bool closing_ = false;
+
+    // The settings and where they come from.
+    Win32Registry registry_;
+    Win32SystemFolders folders_;
+    SettingsHolder settings_;
+
+    // WallpaperList and CurrentWallpaper.
+    Win32DirectoryEnumerator directory_;
+    Win32Clock clock_;
+    WallpaperChooser chooser_;
+
+    // JpegToBmp and the picture preparation.
+    Win32Screen screen_;
+    TConvBmp JpegToBmp;
+    LocalFolderSystem local_folders_;
+    PicturePreparer preparer_;
+
+    Win32WallPaper WallPaper1;
+    TSsdetect Ssdetect1;
+    TToolHelp RunApp;
+    MaximizedWindowFinder maximized_;
+
+    // NormalIcon, SuspendIcon, OldIcon, OldIconX, by TrayPicture.
+    std::array<TIcon, 4> icons_;
+
+    // Owned components, deleted before the window goes.
+    TPopupMenu* popup_menu_ = nullptr;
+    TMenuItem* SuspendPop = nullptr;
+    TTrayIcon* TrayIcon1 = nullptr;
+    TTimer* Timer1 = nullptr;
+    TGlobalHotkey* PanicKey = nullptr;
+    TGlobalHotkey* ForceKey = nullptr;
+    TGlobalHotkey* SuspendKey = nullptr;
+
+    TKyrcMainForm form_;
+};
+
+}  // namespace kyrc
