@@ -117,16 +117,22 @@ run_b() {
     local disp
     read -r -t 10 disp <&9 || { fail "B: Xvfb did not start"; return; }
     export DISPLAY=:$disp
-    seed "$prefix_b/drive_c" '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Others]' '"COM3"="1"'
+    # Start-up with a given JPEG: converted into the temporary folder, every level made anew.
+    seed "$prefix_b/drive_c" '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Others]' '"COM3"="1"' '' \
+        '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\OnStart]' '"StartChange"="1"' \
+        '"AutoSet"="0"' '"ManSet"="1"' '"StartBmp"="C:\\pics\\b.jpg"'
     ln -sfn /nonexistent/kyrc-serial "$prefix_b/dosdevices/com3"
     wineserver -w
     wineserver -p
-    local before
-    before=$(desk Wallpaper)
+    local before='C:\kyrc\一時\deep\WALL.BMP'
     wine "$bin/KYRC.exe" &
     local kyrc=$!
     local started=$SECONDS
     hostctl wait TKyrcMainForm 20 || { fail "B: no main form"; return; }
+    expect_wallpaper "B: start-up change: a given JPEG through the temporary bitmap" \
+        "$before" 1 0
+    [ "$(head -c 2 "$prefix_b/drive_c/kyrc/一時/deep/WALL.BMP" 2>/dev/null)" = BM ] &&
+        note "ok: B: WALL.BMP written at start-up" || fail "B: no WALL.BMP after start-up"
     while [ $((SECONDS - started)) -lt 66 ]; do sleep 1; done
     still_wallpaper "$before" "B: the timer's change is held back by a missing COM3"
     hostctl post TKyrcMainForm $WM_COMMAND $cmd_force 0
