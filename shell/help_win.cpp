@@ -312,8 +312,9 @@ public:
         GetMonitorInfoW(MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &mi);
         const int x = std::max<int>(mi.rcWork.left, std::min<int>(at.x, mi.rcWork.right - w));
         const int y = std::max<int>(mi.rcWork.top, std::min<int>(at.y, mi.rcWork.bottom - h));
+        // Owned by the window asking for help, so it never gets a taskbar button.
         if (!Create(kPopupClass, text_.c_str(), WS_POPUP | WS_BORDER,
-                    WS_EX_TOPMOST | WS_EX_TOOLWINDOW, x, y, w, h, nullptr))
+                    WS_EX_TOPMOST | WS_EX_TOOLWINDOW, x, y, w, h, GetActiveWindow()))
             return false;
         ShowWindow(Handle(), SW_SHOW);
         SetForegroundWindow(Handle());

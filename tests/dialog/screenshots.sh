@@ -8,28 +8,10 @@ out=$(realpath -m "${1:?output folder}")
 bin=$(realpath "${2:-$here/../../build/i686/bin}")
 template=${KYRC_WINE_TEMPLATE:-$here/../../build/wine/template}
 mkdir -p "$out"
-run_dir=$(mktemp -d "$(dirname "$template")/shot.XXXXXX")
-cp -a "$template" "$run_dir/prefix"
-export WINEPREFIX=$run_dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export LC_ALL=C.UTF-8
-xvfb_pid=
-cleanup() {
-    wineserver -k >/dev/null 2>&1
-    wineserver -w >/dev/null 2>&1
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$run_dir"
-}
-trap cleanup EXIT
-
-exec 8<> <(:)
-Xvfb -displayfd 8 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-read -r -t 10 disp <&8 || { echo "Xvfb did not start" >&2; exit 2; }
-export DISPLAY=:$disp
-
-for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "MS UI Gothic" "Segoe UI"; do
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d IPAGothic /f >/dev/null 2>&1
-done
+source "$here/../wine/session.sh"
+wine_session_begin "$template"
+wine_session_xvfb
+wine_session_faces
 # A few settings, so the pages show lists, texts and enabled options.
 store='HKCU\Software\QAV Soft\KYRC'
 wine reg add "$store\\Standard" /v BmpPath /d 'C:\壁紙\風景;C:\Users\Public\Pictures\とても長いフォルダの名前が続くところ\写真;D:\Wallpaper;' /f >/dev/null 2>&1

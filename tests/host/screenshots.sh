@@ -10,24 +10,12 @@ out=$(realpath -m "${1:?output folder}")
 bin=$(realpath "${2:-${KYRC_BIN:-$root/build/i686/bin}}")
 template=${KYRC_WINE_TEMPLATE:-$root/build/wine/template}
 mkdir -p "$out"
-run_dir=$(mktemp -d "$(dirname "$(realpath "$template")")/shot.XXXXXX")
-xvfb_pid=
-cleanup() {
-    WINEPREFIX=$run_dir/prefix wineserver -k >/dev/null 2>&1
-    WINEPREFIX=$run_dir/prefix wineserver -w >/dev/null 2>&1
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$run_dir"
-}
-trap cleanup EXIT
+source "$root/tests/wine/session.sh"
+wine_session_begin "$template" --empty
+run_dir=$WINE_SESSION_DIR
 # No start-up change: Wine paints a new wallpaper over its taskbar.
 bash "$root/scripts/demo-prefix.sh" "$template" "$run_dir/prefix" --no-start-change || exit 2
-export WINEPREFIX=$run_dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
-
-exec 8<> <(:)
-Xvfb -displayfd 8 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-read -r -t 10 disp <&8 || { echo "Xvfb did not start" >&2; exit 2; }
-export DISPLAY=:$disp
+wine_session_xvfb
 shot() { import -window root "$out/$1.png"; }
 
 (wine "$bin/KYRC.exe"; echo $? > "$run_dir/status") &

@@ -6,34 +6,12 @@ bin=$(realpath "${1:?bin folder}")
 out=$(realpath -m "${2:?output folder}")
 template=${KYRC_WINE_TEMPLATE:?KYRC_WINE_TEMPLATE is not set}
 mkdir -p "$out"
-run_dir=$(mktemp -d "$(dirname "$template")/shot.XXXXXX")
-cp -a "$template" "$run_dir/prefix"
-export WINEPREFIX=$run_dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export LC_ALL=C.UTF-8
-xvfb_pid=
-cleanup() {
-    wineserver -k >/dev/null 2>&1
-    wineserver -w >/dev/null 2>&1
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$run_dir"
-}
-trap cleanup EXIT
-
-exec 8<> <(:)
-Xvfb -displayfd 8 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-read -r -t 10 disp <&8 || { echo "Xvfb did not start" >&2; exit 2; }
-export DISPLAY=:$disp
-
+source "$(dirname "$0")/../wine/session.sh"
+wine_session_begin "$template"
+wine_session_xvfb
 # A virtual desktop with its taskbar, and the usual UI faces drawn with the Japanese font.
-wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops\Default' /v EnableShell /t REG_DWORD /d 1 /f \
-    >/dev/null 2>&1
-for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "MS UI Gothic" "Segoe UI"; do
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d IPAGothic /f >/dev/null 2>&1
-done
-wineserver -w
+wine_session_desktop
+wine_session_faces
 
 (cd "$bin" && exec wine tray_demo.exe 2>"$out/demo.log") &
 demo_pid=$!
