@@ -256,10 +256,6 @@ TSettingForm::TSettingForm(SettingsHolder& holder, Registry& registry,
                            const SystemFolders& folders, Callbacks callbacks)
     : holder_(holder), registry_(registry), folders_(folders),
       callbacks_(std::move(callbacks)) {
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES | ICC_BAR_CLASSES |
-                                             ICC_UPDOWN_CLASS | ICC_HOTKEY_CLASS |
-                                             ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&icc);
     if (!callbacks_.browseFolder) callbacks_.browseFolder = &BrowseForFolder;
     if (!callbacks_.openPicture) callbacks_.openPicture = &OpenPictureFile;
 }
@@ -280,6 +276,13 @@ void TSettingForm::LoadAtStart(bool appCheckAvailable) {
     }
 }
 
+// The common controls load with the first window that needs them, not with the program.
+void TSettingForm::RegisterControlClasses() {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS |
+                                             ICC_HOTKEY_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+}
+
 void TSettingForm::ShowModalOrActivate(HWND owner) {
     if (Handle()) {
         if (IsIconic(Handle())) ShowWindow(Handle(), SW_RESTORE);
@@ -290,6 +293,7 @@ void TSettingForm::ShowModalOrActivate(HWND owner) {
     static const EmptyTemplate tpl =
         MakeTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK,
                      WS_EX_CONTEXTHELP | WS_EX_CONTROLPARENT, L"ZADAzirodoの設定");
+    RegisterControlClasses();
     modal_ = true;
     ShowModal(GetModuleHandleW(nullptr), &tpl.dialog, owner);
     modal_ = false;
@@ -300,6 +304,7 @@ bool TSettingForm::ShowModeless(HWND owner) {
     static const EmptyTemplate tpl =
         MakeTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK,
                      WS_EX_CONTEXTHELP | WS_EX_CONTROLPARENT, L"ZADAzirodoの設定");
+    RegisterControlClasses();
     modal_ = false;
     if (!CreateModeless(GetModuleHandleW(nullptr), &tpl.dialog, owner)) return false;
     ShowWindow(Handle(), SW_SHOW);

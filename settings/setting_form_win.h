@@ -70,6 +70,7 @@ public:
     static int HelpContextOf(const std::string& name);
 
 private:
+    static void RegisterControlClasses();
     struct Page;
     INT_PTR HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override;
     // Messages of the page windows and of the dialog itself that concern the controls.
