@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "platform/common_controls_win.h"
 #include "platform/error_box_win.h"
 #include "platform/text_win.h"
 #include "watchers/toolhelp_win.h"
@@ -30,7 +31,7 @@ bool BrowseForProgram(HWND owner, std::string& path) {
     ofn.lpstrFile = &file[0];
     ofn.nMaxFile = static_cast<DWORD>(file.size());
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameW(&ofn)) return false;
+    if (!cc::GetOpenFileNameW(&ofn)) return false;
     path = Narrow(file.c_str());
     return !path.empty();
 }

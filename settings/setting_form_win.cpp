@@ -10,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/common_controls_win.h"
 #include "core/errors.h"
 #include "platform/error_box_win.h"
 #include "platform/text_win.h"
@@ -280,7 +281,7 @@ void TSettingForm::LoadAtStart(bool appCheckAvailable) {
 void TSettingForm::RegisterControlClasses() {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS |
                                              ICC_HOTKEY_CLASS | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&icc);
+    cc::InitCommonControlsEx(&icc);
 }
 
 void TSettingForm::ShowModalOrActivate(HWND owner) {
@@ -590,7 +591,7 @@ void TSettingForm::CreateControls() {
         } else if (def.kind == Kind::HotKey) {
             // Refused: a key without modifier and a key with Shift alone; no default modifier.
             SendMessageW(hwnd, HKM_SETRULES, HKCOMB_NONE | HKCOMB_S, MAKELPARAM(0, 0));
-            SetWindowSubclass(hwnd, &HotKeyProc, 1, reinterpret_cast<DWORD_PTR>(this));
+            cc::SetWindowSubclass(hwnd, &HotKeyProc, 1, reinterpret_cast<DWORD_PTR>(this));
         } else if (def.kind == Kind::Combo) {
             for (const char* item : kSplashPositions)
                 SendMessageW(hwnd, CB_ADDSTRING, 0,
@@ -615,7 +616,7 @@ void TSettingForm::Teardown() {
     listener_ = 0;
     for (const auto& entry : windows_) {
         const ControlDef* def = FindDef(entry.first);
-        if (def && def->kind == Kind::HotKey) RemoveWindowSubclass(entry.second, &HotKeyProc, 1);
+        if (def && def->kind == Kind::HotKey) cc::RemoveWindowSubclass(entry.second, &HotKeyProc, 1);
     }
     folder_list_.reset();
     windows_.clear();
@@ -827,7 +828,7 @@ void TSettingForm::OnHotKeyExit(HWND hwnd) {
 LRESULT CALLBACK TSettingForm::HotKeyProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
                                           UINT_PTR, DWORD_PTR data) {
     if (msg == WM_KILLFOCUS) {
-        const LRESULT result = DefSubclassProc(hwnd, msg, wparam, lparam);
+        const LRESULT result = cc::DefSubclassProc(hwnd, msg, wparam, lparam);
         try {
             auto* self = reinterpret_cast<TSettingForm*>(data);
             if (!self->syncing_ && !self->closing_) self->OnHotKeyExit(hwnd);
@@ -836,7 +837,7 @@ LRESULT CALLBACK TSettingForm::HotKeyProc(HWND hwnd, UINT msg, WPARAM wparam, LP
         }
         return result;
     }
-    return DefSubclassProc(hwnd, msg, wparam, lparam);
+    return cc::DefSubclassProc(hwnd, msg, wparam, lparam);
 }
 
 void TSettingForm::OnHelp(const HELPINFO& info) {
@@ -1172,7 +1173,7 @@ bool OpenPictureFile(HWND owner, const std::string& title, std::string& path) {
                 OFN_ENABLEHOOK | OFN_ENABLETEMPLATEHANDLE | OFN_ENABLESIZING;
     ofn.lpfnHook = &PreviewHook;
     ofn.lCustData = reinterpret_cast<LPARAM>(&preview);
-    if (!GetOpenFileNameW(&ofn)) return false;
+    if (!cc::GetOpenFileNameW(&ofn)) return false;
     path = Narrow(file.data());
     return true;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/common_controls_win.h"
 #include "platform/message_loop_win.h"
 #include "platform/text_win.h"
 #include "platform/window_win.h"
@@ -136,7 +137,7 @@ protected:
 private:
     void Build() {
         INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES | ICC_TREEVIEW_CLASSES};
-        InitCommonControlsEx(&icc);
+        cc::InitCommonControlsEx(&icc);
         font_ = MakeFont(kUiFace, 12);
         title_font_ = MakeFont(kUiFace, 16, fsBold);
         text_font_ = MakeFont(kUiFace, 13);

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "platform/common_controls_win.h"
 #include "platform/text_win.h"
 
 namespace kyrc {
@@ -20,19 +21,19 @@ TSclListBox::TSclListBox(HWND listBox)
         SetWindowPos(list_, nullptr, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
-    SetWindowSubclass(list_, &TSclListBox::SubclassProc, kSubclassId,
+    cc::SetWindowSubclass(list_, &TSclListBox::SubclassProc, kSubclassId,
                       reinterpret_cast<DWORD_PTR>(this));
 }
 
 TSclListBox::~TSclListBox() {
-    if (IsWindow(list_)) RemoveWindowSubclass(list_, &TSclListBox::SubclassProc, kSubclassId);
+    if (IsWindow(list_)) cc::RemoveWindowSubclass(list_, &TSclListBox::SubclassProc, kSubclassId);
 }
 
 LRESULT CALLBACK TSclListBox::SubclassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
                                            UINT_PTR, DWORD_PTR self) {
     if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, &TSclListBox::SubclassProc, kSubclassId);
-        return DefSubclassProc(hwnd, msg, wparam, lparam);
+        cc::RemoveWindowSubclass(hwnd, &TSclListBox::SubclassProc, kSubclassId);
+        return cc::DefSubclassProc(hwnd, msg, wparam, lparam);
     }
     return reinterpret_cast<TSclListBox*>(self)->OnMessage(msg, wparam, lparam);
 }
@@ -41,28 +42,28 @@ LRESULT TSclListBox::OnMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
         case LB_ADDSTRING:
         case LB_INSERTSTRING: {
-            const LRESULT result = DefSubclassProc(list_, msg, wparam, lparam);
+            const LRESULT result = cc::DefSubclassProc(list_, msg, wparam, lparam);
             if (result >= 0 && lparam)
                 extent_.WidenExtent(ItemTextWidth(reinterpret_cast<const wchar_t*>(lparam)));
             return result;
         }
         case LB_DELETESTRING: {
-            if (!size_after_del_) return DefSubclassProc(list_, msg, wparam, lparam);
+            if (!size_after_del_) return cc::DefSubclassProc(list_, msg, wparam, lparam);
             const int index = static_cast<int>(wparam);
             const bool exists = index >= 0 && index < Count();
             const std::wstring text = exists ? ItemText(index) : std::wstring();
-            const LRESULT result = DefSubclassProc(list_, msg, wparam, lparam);
+            const LRESULT result = cc::DefSubclassProc(list_, msg, wparam, lparam);
             if (exists && result != LB_ERR && extent_.NeedsRecalc(ItemTextWidth(text), true))
                 RecalcExtent();
             return result;
         }
         case LB_RESETCONTENT: {
-            const LRESULT result = DefSubclassProc(list_, msg, wparam, lparam);
+            const LRESULT result = cc::DefSubclassProc(list_, msg, wparam, lparam);
             extent_.Reset();
             return result;
         }
         default:
-            return DefSubclassProc(list_, msg, wparam, lparam);
+            return cc::DefSubclassProc(list_, msg, wparam, lparam);
     }
 }
 
