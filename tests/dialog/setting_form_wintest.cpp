@@ -24,6 +24,7 @@
 #include "settings/setting_form_win.h"
 #include "settings/settings_store.h"
 #include "settings/system_folders_win.h"
+#include "tests/wine/win_test_support.h"
 
 namespace kyrc {
 namespace {
@@ -40,19 +41,6 @@ const char* const kAllControls[] = {
     "ETileRadio", "ECenterRadio", "EStretchCheck", "SplashCheck", "Label9", "SplashPosBox",
     "IconRadio1", "IconRadio2", "ZoomCheck", "SSCheck", "AppCheck", "AppSetBtn", "Com1",
     "Com2", "Com3", "Com4", "Com5", "UpdateBtn"};
-
-class ErrorRecorder {
-public:
-    ErrorRecorder() {
-        previous_ = SetExceptionHandler(
-            [this](const std::exception& e) { texts.push_back(e.what()); });
-    }
-    ~ErrorRecorder() { SetExceptionHandler(previous_); }
-    std::vector<std::string> texts;
-
-private:
-    ExceptionHandler previous_;
-};
 
 class SettingFormTest : public ::testing::Test {
 protected:

@@ -23,31 +23,10 @@
 #include "platform/window_win.h"
 #include "shell/global_hotkey_win.h"
 #include "shell/tray_icon_win.h"
+#include "tests/wine/win_test_support.h"
 
 namespace kyrc {
 namespace {
-
-// Dispatches messages for ms milliseconds.
-void Pump(DWORD ms) {
-    const DWORD start = GetTickCount();
-    do {
-        ProcessMessages();
-        Sleep(5);
-    } while (GetTickCount() - start < ms);
-}
-
-// Records what reaches the application's error box instead of showing it.
-class ErrorRecorder {
-public:
-    ErrorRecorder() {
-        old_ = SetExceptionHandler([this](const std::exception& e) { texts.push_back(e.what()); });
-    }
-    ~ErrorRecorder() { SetExceptionHandler(old_); }
-    std::vector<std::string> texts;
-
-private:
-    ExceptionHandler old_;
-};
 
 // A form: a component that is also a window of ours.
 class TestForm : public TComponent, public HiddenWindow {

@@ -21,17 +21,10 @@
 #include "settings/proc_check_form_win.h"
 #include "shell/help_win.h"
 #include "shell/scl_list_box_win.h"
+#include "tests/wine/win_test_support.h"
 
 namespace kyrc {
 namespace {
-
-void Pump(DWORD ms) {
-    const DWORD start = GetTickCount();
-    do {
-        ProcessMessages();
-        Sleep(5);
-    } while (GetTickCount() - start < ms);
-}
 
 std::function<void()>& Tick() {
     static std::function<void()> tick;
@@ -77,18 +70,6 @@ std::vector<std::string> ListItems(HWND list) {
 }
 
 std::string Text(HWND dialog, int id) { return Narrow(WindowText(GetDlgItem(dialog, id))); }
-
-class ErrorRecorder {
-public:
-    ErrorRecorder() {
-        old_ = SetExceptionHandler([this](const std::exception& e) { texts.push_back(e.what()); });
-    }
-    ~ErrorRecorder() { SetExceptionHandler(old_); }
-    std::vector<std::string> texts;
-
-private:
-    ExceptionHandler old_;
-};
 
 // ---- the monitored-programs dialog ----
 
