@@ -1,17 +1,37 @@
 #include "app/main_form.h"
 
+#include <utility>
+
 #include "app/wallpaper_chooser.h"
+#include "core/errors.h"
 #include "core/paths.h"
 #include "settings/settings_holder.h"
+#include "wallpaper/picture_prep.h"
 
 namespace kyrc {
 
 const char* const kAppTitle = "ZADAzirodo";
+const char* const kNoPictureTip = "壁紙が見つかりません";
+const char* const kTempFolderTip = "テンポラリフォルダが作成できません";
+const char* const kNoStartPictureTip = "起動時の壁紙が指定されていません";
+const char* const kNoPanicPictureTip = "パニック壁紙が指定されていません";
 
 namespace {
 
 constexpr const char* kSuspendCaption = "一時停止";
 constexpr const char* kResumeCaption = "再開";
+
+// Clears a flag when the scope ends, also by an exception.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
 
 }  // namespace
 
@@ -26,18 +46,40 @@ TKyrcMainForm::TKyrcMainForm(SettingsHolder& settings, WallpaperChooser& chooser
     : settings_(settings), chooser_(chooser), services_(services) {}
 
 void TKyrcMainForm::FormCreate() {
-    ApplySettings();
+    services_.RemoveTempLeftover(settings_.TempFolderEdit.Text());
+    std::exception_ptr refused;
+    try {
+        ApplySettings();
+    } catch (const std::exception&) {
+        refused = std::current_exception();
+    }
     services_.SetTrayTip(TrayTip(services_.GetWallPaper()));
-    if (!settings_.StartChangeCheck.Checked()) return;
-    std::string picture;
-    if (settings_.StartAutoSet.Checked()) {
-        picture = chooser_.NextWallpaper(settings_.ArrayGroup.ItemIndex());
-        const std::string file = services_.PreparePicture(picture);
-        services_.SetWallPaper(file, services_.ChooseStyle(file));
-    } else {
-        picture = settings_.StartBmpEdit.Text();
-        const std::string file = services_.PreparePicture(picture);
-        services_.SetWallPaper(file, settings_.GetStartStyle());
+    if (settings_.StartChangeCheck.Checked()) StartUpChange();
+    if (refused) Report(refused);
+}
+
+// A picture that fails at start-up stays in the list.
+void TKyrcMainForm::StartUpChange() {
+    const bool automatic = settings_.StartAutoSet.Checked();
+    const std::string picture = automatic
+                                    ? chooser_.NextWallpaper(settings_.ArrayGroup.ItemIndex())
+                                    : settings_.StartBmpEdit.Text();
+    if (picture.empty()) {
+        services_.SetTrayTip(TrayTip(automatic ? kNoPictureTip : kNoStartPictureTip));
+        return;
+    }
+    const Prepared prepared = Prepare(picture);
+    if (prepared.file.empty()) {
+        ExplainUnprepared(prepared);
+        return;
+    }
+    try {
+        const std::string& file = prepared.file;
+        services_.SetWallPaper(file, automatic ? services_.ChooseStyle(file)
+                                               : settings_.GetStartStyle());
+    } catch (const std::exception& error) {
+        Report(error);
+        return;
     }
     services_.SetTrayTip(TrayTip(ExtractFileName(picture)));
 }
@@ -45,16 +87,67 @@ void TKyrcMainForm::FormCreate() {
 void TKyrcMainForm::EndSession(bool ending) {
     if (!ending) return;
     if (settings_.EndChangeCheck.Checked()) {
-        if (settings_.EndAutoSet.Checked()) {
-            const std::string picture = chooser_.NextWallpaper(settings_.ArrayGroup.ItemIndex());
-            const std::string file = services_.PreparePicture(picture);
-            services_.StoreWallPaper(file, services_.ChooseStyle(file));
-        } else {
-            const std::string file = services_.PreparePicture(settings_.EndBmpEdit.Text());
-            services_.StoreWallPaper(file, settings_.GetEndStyle());
+        const bool automatic = settings_.EndAutoSet.Checked();
+        const std::string picture =
+            automatic ? chooser_.NextWallpaper(settings_.ArrayGroup.ItemIndex())
+                      : settings_.EndBmpEdit.Text();
+        // No picture: the next session keeps the wallpaper it has.
+        if (!picture.empty()) {
+            const Prepared prepared = Prepare(picture);
+            if (prepared.file.empty()) {
+                ExplainUnprepared(prepared);
+            } else {
+                try {
+                    const std::string& file = prepared.file;
+                    services_.StoreWallPaper(file, automatic ? services_.ChooseStyle(file)
+                                                             : settings_.GetEndStyle());
+                } catch (const std::exception& error) {
+                    Report(error);
+                }
+            }
         }
     }
     services_.CloseMainForm();
+}
+
+TKyrcMainForm::Prepared TKyrcMainForm::Prepare(const std::string& picture) {
+    Prepared prepared;
+    try {
+        prepared.file = services_.PreparePicture(picture);
+    } catch (const std::exception&) {
+        prepared.file.clear();
+        prepared.error = std::current_exception();
+    }
+    return prepared;
+}
+
+void TKyrcMainForm::ExplainUnprepared(const Prepared& prepared) {
+    if (prepared.error) {
+        Report(prepared.error);
+        return;
+    }
+    services_.SetTrayTip(TrayTip(kTempFolderTip));
+    ReportMessage(kTempFolderMessage);
+}
+
+void TKyrcMainForm::Report(const std::exception& error) {
+    if (box_open_) return;
+    const FlagScope open(box_open_);
+    services_.ShowError(error);
+}
+
+void TKyrcMainForm::Report(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        Report(e);
+    }
+}
+
+void TKyrcMainForm::ReportMessage(const std::string& text) {
+    if (box_open_) return;
+    const FlagScope open(box_open_);
+    services_.ShowMessage(text);
 }
 
 bool TKyrcMainForm::StopConditionHolds() {
@@ -75,19 +168,32 @@ bool TKyrcMainForm::StopConditionHolds() {
 void TKyrcMainForm::Timer1Timer(int tag) {
     if (tag != kForceTag && StopConditionHolds()) return;
     const std::string picture = chooser_.NextWallpaper(settings_.ArrayGroup.ItemIndex());
+    if (picture.empty()) {
+        services_.SetTrayTip(TrayTip(kNoPictureTip));
+        return;
+    }
     const bool splash = settings_.SplashCheck.Checked();
     if (splash) services_.ShowSplash(settings_.SplashPosBox.ItemIndex());
+    const Prepared prepared = Prepare(picture);
+    if (prepared.file.empty()) {
+        if (splash) services_.CloseSplash();
+        // A picture that cannot be converted goes like one that cannot be set; a folder
+        // that cannot be made is no fault of the picture's.
+        if (prepared.error) chooser_.DropWallpaper(picture);
+        ExplainUnprepared(prepared);
+        return;
+    }
     try {
-        const std::string file = services_.PreparePicture(picture);
-        const TWpStyle style = services_.ChooseStyle(file);
-        if (services_.SetWallPaper(file, style)) {
+        const TWpStyle style = services_.ChooseStyle(prepared.file);
+        if (services_.SetWallPaper(prepared.file, style)) {
             services_.SetTrayTip(TrayTip(ExtractFileName(picture)));
         } else {
             chooser_.DropWallpaper(picture);
         }
-    } catch (...) {
+    } catch (const std::exception& error) {
         if (splash) services_.CloseSplash();
-        throw;
+        Report(error);
+        return;
     }
     if (splash) services_.CloseSplash();
 }
@@ -137,26 +243,51 @@ void TKyrcMainForm::ClsPopClick() {
 
 void TKyrcMainForm::QuitPopClick() { services_.CloseMainForm(); }
 
+// Without a panic picture the panic is not armed: the desktop stays and the tip says why.
 void TKyrcMainForm::TrayIcon1DblClick() {
+    const std::string picture = settings_.PanicFileEdit.Text();
+    if (picture.empty()) {
+        services_.SetTrayTip(TrayTip(kNoPanicPictureTip));
+        return;
+    }
     const bool black = settings_.PanicBlack.Checked();
     if (black) services_.ShowCurtain(true);
-    try {
-        const std::string picture = settings_.PanicFileEdit.Text();
-        const std::string file = services_.PreparePicture(picture);
-        if (services_.SetWallPaper(file, settings_.GetPanicStyle()))
-            services_.SetTrayTip(TrayTip(picture));
-    } catch (...) {
-        if (black) services_.ShowCurtain(false);
-        throw;
+    const Prepared prepared = Prepare(picture);
+    std::exception_ptr error = prepared.error;
+    if (!prepared.file.empty()) {
+        try {
+            if (services_.SetWallPaper(prepared.file, settings_.GetPanicStyle()))
+                services_.SetTrayTip(TrayTip(picture));
+        } catch (const std::exception&) {
+            error = std::current_exception();
+        }
     }
     if (black) services_.ShowCurtain(false);
+    if (error) {
+        Report(error);
+        return;
+    }
     if (settings_.PSuspendCheck.Checked()) SuspendTimer();
+    if (prepared.file.empty()) ExplainUnprepared(prepared);
 }
 
 void TKyrcMainForm::ApplySettings() {
-    services_.SetHotkey(HotkeySlot::PanicKey, settings_.PanicKey.HotKey());
-    services_.SetHotkey(HotkeySlot::ForceKey, settings_.ForceKey.HotKey());
-    services_.SetHotkey(HotkeySlot::SuspendKey, settings_.SuspendKey.HotKey());
+    const std::pair<HotkeySlot, const HotKeyState*> keys[] = {
+        {HotkeySlot::PanicKey, &settings_.PanicKey},
+        {HotkeySlot::ForceKey, &settings_.ForceKey},
+        {HotkeySlot::SuspendKey, &settings_.SuspendKey},
+    };
+    std::exception_ptr first;
+    std::string refused;
+    int refusals = 0;
+    for (const auto& key : keys) {
+        try {
+            services_.SetHotkey(key.first, key.second->HotKey());
+        } catch (const std::exception& error) {
+            if (refusals++ == 0) first = std::current_exception();
+            refused += (refused.empty() ? "" : "\n") + std::string(error.what());
+        }
+    }
     chooser_.BuildWallpaperList();
     if (settings_.NotTimerCheck.Checked()) {
         SuspendTimer();
@@ -165,6 +296,8 @@ void TKyrcMainForm::ApplySettings() {
         ResumeTimer();
         services_.EnableSuspendPop(true);
     }
+    if (refusals == 1) std::rethrow_exception(first);
+    if (refusals > 1) throw EInvalidOperation(refused);
 }
 
 }  // namespace kyrc

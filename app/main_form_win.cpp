@@ -38,7 +38,8 @@ Win32MainForm::Win32MainForm(HINSTANCE instance, Win32AppWindows& windows)
                                            settings_.JpegCheck.Checked()};
                }),
       JpegToBmp(screen_),
-      preparer_(JpegToBmp, local_folders_, [](const std::string& text) { ShowPlainMessage(text); }),
+      // The form shows the temporary folder's message itself, one box at a time.
+      preparer_(JpegToBmp, local_folders_, nullptr),
       Ssdetect1(SystemWindows(), SystemSaverPlatform()),
       RunApp(BindToolHelpFunctions()),
       form_(settings_, chooser_, *this) {
@@ -223,11 +224,18 @@ bool Win32MainForm::SetWallPaper(const std::string& file, TWpStyle style) {
 }
 
 bool Win32MainForm::StoreWallPaper(const std::string& file, TWpStyle style) {
-    WallPaper1.StoreWallPaper(file, style);
-    return true;
+    return WallPaper1.StoreWallPaper(file, style);
 }
 
 std::string Win32MainForm::GetWallPaper() { return WallPaper1.GetWallPaper(); }
+
+void Win32MainForm::RemoveTempLeftover(const std::string& temp_folder) {
+    PicturePreparer::RemoveLeftover(temp_folder);
+}
+
+void Win32MainForm::ShowError(const std::exception& error) { HandleException(error); }
+
+void Win32MainForm::ShowMessage(const std::string& text) { ShowPlainMessage(text); }
 
 void Win32MainForm::ShowSplash(int position) { windows_.ShowSplash(position); }
 

@@ -73,6 +73,9 @@ private:
     bool SetWallPaper(const std::string& file, TWpStyle style) override;
     bool StoreWallPaper(const std::string& file, TWpStyle style) override;
     std::string GetWallPaper() override;
+    void RemoveTempLeftover(const std::string& temp_folder) override;
+    void ShowError(const std::exception& error) override;
+    void ShowMessage(const std::string& text) override;
     void ShowSplash(int position) override;
     void CloseSplash() override;
     uint32_t TimerInterval() override;

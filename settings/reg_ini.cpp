@@ -15,6 +15,11 @@ constexpr const char* kReadFailed = "'%s' の取得に失敗しました";
 constexpr const char* kCreateFailed = "キー %s の作成に失敗しました";
 constexpr const char* kWriteFailed = "'%s' の設定に失敗しました";
 
+// Values of one name stand in several sections, so a read error names the section too.
+std::string ValueLabel(const std::string& section, const std::string& name) {
+    return section.empty() ? name : section + "\\" + name;
+}
+
 }  // namespace
 
 RegIniFile::RegIniFile(Registry& registry, std::string key)
@@ -40,12 +45,12 @@ std::string RegIniFile::ReadString(const std::string& section, const std::string
         case ReadStatus::Missing:
             return def;
         case ReadStatus::Failed:
-            Fail(kReadFailed, name);
+            Fail(kReadFailed, ValueLabel(section, name));
         case ReadStatus::Ok:
             break;
     }
     if (value.data.empty()) return std::string();
-    if (value.type != regtype::kSz && value.type != regtype::kExpandSz) Fail(kBadType, name);
+    if (value.type != regtype::kSz && value.type != regtype::kExpandSz) Fail(kBadType, ValueLabel(section, name));
     return StringFromData(value.data);
 }
 

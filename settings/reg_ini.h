@@ -14,9 +14,9 @@ namespace kyrc {
 //
 // Reading: a section that cannot be opened or a missing value gives the default; data of
 // length 0 is the empty text; other data of a type other than REG_SZ/REG_EXPAND_SZ raises
-// ERegistryException "'name' のデータ型が不正です"; a value that exists but cannot be read
-// raises "'name' の取得に失敗しました". Integers convert by StrToIntDef; a flag is an integer
-// with default 1 or 0, true when not 0.
+// ERegistryException "'section\name' のデータ型が不正です"; a value that exists but cannot be
+// read raises "'section\name' の取得に失敗しました" (a value of the key itself: its bare name).
+// Integers convert by StrToIntDef; a flag is an integer with default 1 or 0, true when not 0.
 // Writing stores REG_SZ: the text, the integer in decimal, a flag as "1" or "0". A section
 // that cannot be created raises "キー section の作成に失敗しました", a value that cannot be set
 // "'name' の設定に失敗しました".

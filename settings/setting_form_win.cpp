@@ -915,7 +915,7 @@ void TSettingForm::CommitFocused() {
 void TSettingForm::UpdateBtnClick() {
     CommitFocused();
     try {
-        UpdateSettings(holder_, registry_, callbacks_.applySettings);
+        UpdateSettings(holder_, registry_, folders_, callbacks_.applySettings);
     } catch (const std::exception& e) {
         HandleException(e);
     }
@@ -924,7 +924,10 @@ void TSettingForm::UpdateBtnClick() {
 void TSettingForm::OKBtnClick() {
     CommitFocused();
     try {
-        if (!ConfirmSettings(holder_, registry_, callbacks_.applySettings)) return;
+        if (!ConfirmSettings(holder_, registry_, folders_, callbacks_.applySettings)) return;
+    } catch (const EInvalidSetting& e) {
+        HandleException(e);
+        return;  // stays open on the setting's page
     } catch (const std::exception& e) {
         HandleException(e);
     }

@@ -38,7 +38,45 @@ const OnEventControls kEndControls = {
     &SettingsHolder::EndAutoSet, &SettingsHolder::EndManSet, &SettingsHolder::EndBmpEdit,
     &SettingsHolder::ETileRadio, &SettingsHolder::ECenterRadio, &SettingsHolder::EStretchCheck};
 
-void LoadOnEvent(const RegIniFile& ini, SettingsHolder& h, const OnEventControls& c) {
+// Reads through the store; a value that cannot be used gives its default and is noted.
+class StoreReader {
+public:
+    explicit StoreReader(const RegIniFile& ini) : ini_(ini) {}
+
+    std::string ReadString(const char* section, const char* name, const std::string& def) {
+        return Guarded(def, [&] { return ini_.ReadString(section, name, def); });
+    }
+    int32_t ReadInteger(const char* section, const char* name, int32_t def) {
+        return Guarded(def, [&] { return ini_.ReadInteger(section, name, def); });
+    }
+    bool ReadBool(const char* section, const char* name, bool def) {
+        return Guarded(def, [&] { return ini_.ReadBool(section, name, def); });
+    }
+
+    std::vector<std::string> problems;
+
+private:
+    template <typename T, typename Read>
+    T Guarded(T def, Read read) {
+        try {
+            return read();
+        } catch (const ERegistryException& e) {
+            problems.push_back(e.what());
+            return def;
+        }
+    }
+
+    const RegIniFile& ini_;
+};
+
+void ThrowProblems(const std::vector<std::string>& problems) {
+    if (problems.empty()) return;
+    std::string text = problems.front();
+    for (size_t i = 1; i < problems.size(); ++i) text += "\n" + problems[i];
+    throw ERegistryException(text);
+}
+
+void LoadOnEvent(StoreReader& ini, SettingsHolder& h, const OnEventControls& c) {
     (h.*c.change).SetChecked(ini.ReadBool(c.section, c.change_name, false));
     (h.*c.auto_set).SetChecked(ini.ReadBool(c.section, "AutoSet", true));
     (h.*c.man_set).SetChecked(ini.ReadBool(c.section, "ManSet", false));
@@ -80,14 +118,21 @@ std::string JoinList(const std::vector<std::string>& items) {
 }
 
 std::string DefaultTempFolder(const SystemFolders& folders) {
-    std::string folder = folders.ExpandEnvironment("%HOMEPATH%");
-    if (SameTextAscii(folder, "%HOMEPATH%")) folder = folders.TempPath();
+    // Without its drive the folder would follow whatever drive is current.
+    const std::string drive = folders.ExpandEnvironment("%HOMEDRIVE%");
+    const std::string path = folders.ExpandEnvironment("%HOMEPATH%");
+    std::string folder = drive + path;
+    if (SameTextAscii(drive, "%HOMEDRIVE%") || SameTextAscii(path, "%HOMEPATH%"))
+        folder = folders.TempPath();
     return JoinPath(folder, "KYRCTEMP");
 }
 
-void LoadSettings(SettingsHolder& h, Registry& registry, const SystemFolders& folders) {
+std::vector<std::string> LoadSettings(SettingsHolder& h, Registry& registry,
+                                      const SystemFolders& folders) {
+    std::vector<std::string> problems;
     {
-        const RegIniFile ini(registry, kStoreKey);
+        const RegIniFile store(registry, kStoreKey);
+        StoreReader ini(store);
         h.FolderListBox.Clear();
         for (const auto& folder : SplitList(ini.ReadString(kStandard, "BmpPath", "")))
             h.FolderListBox.Add(folder);
@@ -130,6 +175,7 @@ void LoadSettings(SettingsHolder& h, Registry& registry, const SystemFolders& fo
 
         LoadOnEvent(ini, h, kStartControls);
         LoadOnEvent(ini, h, kEndControls);
+        problems = std::move(ini.problems);
     }
 
     if (h.FolderListBox.Count() == 0) {
@@ -138,6 +184,7 @@ void LoadSettings(SettingsHolder& h, Registry& registry, const SystemFolders& fo
         h.FolderListBox.Add(windows);
     }
     if (h.TempFolderEdit.Text().empty()) h.TempFolderEdit.SetText(DefaultTempFolder(folders));
+    return problems;
 }
 
 void SaveSettings(const SettingsHolder& h, Registry& registry) {
@@ -197,21 +244,34 @@ void SaveProcessList(Registry& registry, const std::vector<std::string>& items) 
 
 void CreateSettings(SettingsHolder& holder, Registry& registry, const SystemFolders& folders,
                     bool app_check_available) {
-    LoadSettings(holder, registry, folders);
+    const std::vector<std::string> problems = LoadSettings(holder, registry, folders);
     holder.AfterLoad(app_check_available);
+    ThrowProblems(problems);
 }
 
 void CancelSettings(SettingsHolder& holder, Registry& registry, const SystemFolders& folders) {
     if (!holder.Modified()) return;
-    LoadSettings(holder, registry, folders);
+    const std::vector<std::string> problems = LoadSettings(holder, registry, folders);
     holder.AfterReload();
+    ThrowProblems(problems);
 }
 
-void UpdateSettings(SettingsHolder& holder, Registry& registry,
+void UpdateSettings(SettingsHolder& holder, Registry& registry, const SystemFolders& folders,
                     const std::function<void()>& apply_settings) {
     if (holder.FolderListBox.Count() == 0) {
         holder.PageControl1.SetItemIndex(static_cast<int>(SettingPage::BasePage));
         throw EInvalidOperation(kNoFolderError);
+    }
+    // The stored wallpaper path must still name the bitmap at the next logon.
+    EditState& temp = holder.TempFolderEdit;
+    if (temp.Text().empty()) temp.SetText(DefaultTempFolder(folders));
+    if (!IsAbsolutePath(temp.Text())) {
+        const std::string full = folders.FullPath(temp.Text());
+        if (!full.empty()) temp.SetText(full);
+    }
+    if (holder.JpegCheck.Checked() && !FitsWallpaperPath(JoinPath(temp.Text(), kTempBitmapName))) {
+        holder.PageControl1.SetItemIndex(static_cast<int>(SettingPage::BasePage2));
+        throw EInvalidSetting(kTempFolderTooLong);
     }
     try {
         if (apply_settings) apply_settings();
@@ -223,10 +283,10 @@ void UpdateSettings(SettingsHolder& holder, Registry& registry,
     holder.ClearModified();
 }
 
-bool ConfirmSettings(SettingsHolder& holder, Registry& registry,
+bool ConfirmSettings(SettingsHolder& holder, Registry& registry, const SystemFolders& folders,
                      const std::function<void()>& apply_settings) {
     try {
-        UpdateSettings(holder, registry, apply_settings);
+        UpdateSettings(holder, registry, folders, apply_settings);
     } catch (const EInvalidOperation&) {
         return false;
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "core/registry.h"
 #include "settings/settings_holder.h"
 #include "settings/system_folders.h"
@@ -19,6 +20,15 @@ constexpr const char* kStoreVersion = "1.55";
 constexpr const char* kDefaultProcessList = "SCANDSKW.EXE;DEFRAG.EXE;";
 constexpr const char* kNoFolderError =
     "壁紙フォルダが指定されていません。最低１つは指定してください。";
+constexpr const char* kTempFolderTooLong =
+    "テンポラリフォルダのパスが長すぎます。短いパスのフォルダを指定してください。";
+
+// A setting that cannot be applied as it stands; unlike EInvalidOperation it is shown after
+// OKBtn too, and the dialog stays open on the setting's page.
+class EInvalidSetting : public Error {
+public:
+    using Error::Error;
+};
 
 // List text: the elements before each ";"; text after the last ";" is dropped, empty
 // elements are kept ("C:\A;;C:\B;" is three elements, the second empty).
@@ -26,8 +36,8 @@ std::vector<std::string> SplitList(const std::string& text);
 // Every element followed by ";"; an empty list is "".
 std::string JoinList(const std::vector<std::string>& items);
 
-// The default temporary folder: %HOMEPATH% expanded, or the system temporary folder when
-// it is not defined, joined with "KYRCTEMP".
+// The default temporary folder: %HOMEDRIVE%%HOMEPATH% expanded, or the system temporary
+// folder when either is not defined, joined with "KYRCTEMP".
 std::string DefaultTempFolder(const SystemFolders& folders);
 
 // Reads the store into the holder: opens (on a first run creates, empty) the store key,
@@ -35,9 +45,11 @@ std::string DefaultTempFolder(const SystemFolders& folders);
 // through its control's setter (so the rules and handlers run, and the mark is set). Then,
 // when FolderListBox is empty, adds the Windows directory ("C:\WINDOWS" when it cannot be
 // had), and when TempFolderEdit is empty puts DefaultTempFolder into it; neither is written.
-// A failing read throws: the values before it are applied, the rest stay as they were and
-// the two fallbacks do not run. The caller clears the mark (AfterLoad / AfterReload).
-void LoadSettings(SettingsHolder& holder, Registry& registry, const SystemFolders& folders);
+// A value that cannot be read, or is of the wrong type, takes its default and the load goes
+// on; the result holds the error text of each such value, in load order. The caller clears
+// the mark (AfterLoad / AfterReload).
+std::vector<std::string> LoadSettings(SettingsHolder& holder, Registry& registry,
+                                      const SystemFolders& folders);
 
 // Writes Ver and every setting of the holder in the fixed order. A failing write throws;
 // the values before it stay written.
@@ -51,27 +63,30 @@ void SaveProcessList(Registry& registry, const std::vector<std::string>& items);
 
 // ---- the settings dialog's flows, without the dialog ----
 
-// The dialog's creation: LoadSettings, then holder.AfterLoad. A load error propagates and
-// the remaining steps do not run (the dialog shows it and goes on).
+// The dialog's creation: LoadSettings, then holder.AfterLoad. Values that could not be
+// loaded are then thrown as one ERegistryException, a line each (the dialog shows it).
 void CreateSettings(SettingsHolder& holder, Registry& registry, const SystemFolders& folders,
                     bool app_check_available);
 
 // CancelBtnClick: nothing without unapplied changes; otherwise LoadSettings and
-// holder.AfterReload. A load error propagates and the cancel ends there.
+// holder.AfterReload, then the values that could not be loaded as for CreateSettings.
 void CancelSettings(SettingsHolder& holder, Registry& registry, const SystemFolders& folders);
 
 // UpdateBtnClick. No folder: PageControl1 shows BasePage and EInvalidOperation
-// kNoFolderError is thrown. Then apply_settings (the main form's ApplySettings) runs; an
+// kNoFolderError is thrown. The temporary folder: an empty one gets DefaultTempFolder, a
+// relative one is made absolute; while JPEG files are used, one whose bitmap path would be
+// too long for the desktop turns PageControl1 to BasePage2 and throws EInvalidSetting
+// kTempFolderTooLong. Then apply_settings (the main form's ApplySettings) runs; an
 // EInvalidOperation from it turns PageControl1 to HotkeyPage and is thrown again, other
 // errors pass unchanged. Then, with unapplied changes, SaveSettings; then the mark is
 // cleared. On any error the mark stays as it was.
-void UpdateSettings(SettingsHolder& holder, Registry& registry,
+void UpdateSettings(SettingsHolder& holder, Registry& registry, const SystemFolders& folders,
                     const std::function<void()>& apply_settings);
 
 // OKBtnClick: UpdateSettings; false (the dialog stays open, nothing shown) when it throws
-// EInvalidOperation, true when the dialog closes. Other errors propagate: the dialog shows
-// them and closes.
-bool ConfirmSettings(SettingsHolder& holder, Registry& registry,
+// EInvalidOperation, true when the dialog closes. EInvalidSetting propagates: the dialog
+// shows it and stays open. Other errors propagate: the dialog shows them and closes.
+bool ConfirmSettings(SettingsHolder& holder, Registry& registry, const SystemFolders& folders,
                      const std::function<void()>& apply_settings);
 
 }  // namespace kyrc

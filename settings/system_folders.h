@@ -15,6 +15,8 @@ public:
     virtual std::string ExpandEnvironment(const std::string& text) const = 0;
     // The system's temporary-files folder, ending with a backslash; "" when it fails.
     virtual std::string TempPath() const = 0;
+    // path made absolute against the current drive and folder; "" when it fails.
+    virtual std::string FullPath(const std::string& path) const = 0;
 };
 
 }  // namespace kyrc

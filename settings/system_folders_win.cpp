@@ -59,4 +59,15 @@ std::string Win32SystemFolders::TempPath() const {
     return Narrow(wide);
 }
 
+std::string Win32SystemFolders::FullPath(const std::string& path) const {
+    if (path.empty()) return std::string();
+    const std::wstring source = Widen(path);
+    std::wstring wide;
+    if (!Fetch([&source](wchar_t* b, DWORD n) {
+            return GetFullPathNameW(source.c_str(), n, b, nullptr);
+        }, wide))
+        return std::string();
+    return Narrow(wide);
+}
+
 }  // namespace kyrc

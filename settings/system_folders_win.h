@@ -10,6 +10,7 @@ public:
     bool WindowsDirectory(std::string& path) const override;
     std::string ExpandEnvironment(const std::string& text) const override;
     std::string TempPath() const override;
+    std::string FullPath(const std::string& path) const override;
 };
 
 }  // namespace kyrc

@@ -49,12 +49,16 @@ std::string PicturePreparer::PreparePicture(const std::string& picture,
 }
 
 bool PicturePreparer::EnsureTempFolder(const std::string& folder) {
-    if (!folders_.DirectoryExists(folder)) ForceDirectories(folders_, folder);
-    if (!folders_.DirectoryExists(folder)) {
+    if (!folder.empty() && !folders_.DirectoryExists(folder)) ForceDirectories(folders_, folder);
+    if (folder.empty() || !folders_.DirectoryExists(folder)) {
         if (showMessage_) showMessage_(kTempFolderMessage);
         return false;
     }
     return true;
+}
+
+void PicturePreparer::RemoveLeftover(const std::string& folder) {
+    if (!folder.empty()) DeleteFileAt(JoinPath(folder, kTempBitmapLeftover));
 }
 
 int64_t GetBitmapArea(const std::string& file, const Screen& screen) {

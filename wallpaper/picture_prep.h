@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/paths.h"
 #include "core/wp_style.h"
 #include "wallpaper/conv_bmp.h"
 #include "wallpaper/local_files.h"
@@ -28,7 +29,9 @@ struct StyleSettings {
 
 using ShowMessageFn = std::function<void(const std::string& text)>;
 
-constexpr const char* kTempBitmapName = "WALL.BMP";
+// What the converter writes before it puts the finished bitmap in place.
+constexpr const char* kTempBitmapLeftover = "WALL.BMP.~tmp";
+
 constexpr const char* kTempFolderMessage =
     "テンポラリフォルダが作成できません。設定ダイアログで正しいフォルダを指定してください。";
 
@@ -46,8 +49,13 @@ public:
     // thrown to the caller.
     std::string PreparePicture(const std::string& picture, const PrepareSettings& settings);
 
-    // Makes sure the folder exists; shows kTempFolderMessage and returns false when it cannot.
+    // Makes sure the folder exists; shows kTempFolderMessage (when there is a message function)
+    // and returns false when it cannot, an empty name included.
     bool EnsureTempFolder(const std::string& folder);
+
+    // Removes the half-written bitmap that a conversion cut short leaves in folder. The
+    // finished "WALL.BMP" stays: the desktop may be showing it.
+    static void RemoveLeftover(const std::string& folder);
 
 private:
     TConvBmp& converter_;

@@ -1,7 +1,6 @@
 #include "wallpaper/wall_paper.h"
 
 #include "core/errors.h"
-#include "core/text.h"
 
 namespace kyrc {
 
@@ -14,24 +13,25 @@ WallpaperStyleValues StyleValues(TWpStyle style) {
     return {"0", "0"};
 }
 
-bool FitsWallpaperPath(const std::string& fileName) {
-    return Utf8ToUtf16(fileName).size() <= kMaxWallpaperPath;
-}
-
 TWpStyle ValidStyle(TWpStyle style) {
     return style == wpTile || style == wpStretch ? style : wpCenter;
 }
 
 TWallPaper::TWallPaper(Registry& registry, DeskWallpaperCall& system,
-                       const ActiveDesktopFactory& shell)
+                       const ActiveDesktopFactory& shell, PictureFileCheck fileCheck)
     : registry_(registry),
       system_(system),
+      file_check_(std::move(fileCheck)),
       active_desktop_(std::make_unique<TActiveDesktop>(shell)) {}
 
 TWallPaper::~TWallPaper() = default;
 
+bool TWallPaper::Showable(const std::string& fileName) const {
+    return fileName.empty() || !file_check_ || file_check_(fileName);
+}
+
 bool TWallPaper::SetWallPaper(const std::string& fileName, TWpStyle style) {
-    if (!FitsWallpaperPath(fileName)) return false;
+    if (!FitsWallpaperPath(fileName) || !Showable(fileName)) return false;
     style = ValidStyle(style);
     WriteWallpaperStyle(style);
     if (active_desktop_->Available()) {
@@ -44,16 +44,18 @@ bool TWallPaper::SetWallPaper(const std::string& fileName, TWpStyle style) {
     return taken;
 }
 
-void TWallPaper::StoreWallPaper(const std::string& fileName, TWpStyle style) {
+bool TWallPaper::StoreWallPaper(const std::string& fileName, TWpStyle style) {
+    if (!Showable(fileName)) return false;
     style = ValidStyle(style);
     WriteWallpaperStyle(style);
     if (active_desktop_->Available()) {
         active_desktop_->SetWallpaperFile(fileName);
         active_desktop_->SetWallpaperOptions(style);
         active_desktop_->ApplyChanges({afSave, afHtmlGen});
-        return;
+        return true;
     }
     WriteValue("Wallpaper", fileName);
+    return true;
 }
 
 void TWallPaper::ResetOrigin() { WriteWallpaperOrigin(0, 0); }

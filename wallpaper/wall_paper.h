@@ -1,9 +1,11 @@
 // The one place that changes the desktop wallpaper and its placement.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "core/paths.h"
 #include "core/registry.h"
 #include "core/wp_style.h"
 #include "wallpaper/active_desktop.h"
@@ -28,10 +30,10 @@ struct WallpaperStyleValues {
 };
 WallpaperStyleValues StyleValues(TWpStyle style);
 
-// The longest wallpaper path the system holds, in UTF-16 units (MAX_PATH less the zero). A
-// longer one is cut there without a word, and the cut path names another file.
-constexpr size_t kMaxWallpaperPath = 259;
-bool FitsWallpaperPath(const std::string& fileName);
+// Whether a picture file can be shown at all: it is there, is a file and is not empty. The
+// system takes a missing or empty file without a word and leaves the desktop plain. An empty
+// check lets every file through.
+using PictureFileCheck = std::function<bool(const std::string& fileName)>;
 
 // A style outside the three known ones becomes wpCenter.
 TWpStyle ValidStyle(TWpStyle style);
@@ -42,16 +44,19 @@ TWpStyle ValidStyle(TWpStyle style);
 // stays written.
 class TWallPaper {
 public:
-    TWallPaper(Registry& registry, DeskWallpaperCall& system, const ActiveDesktopFactory& shell);
+    TWallPaper(Registry& registry, DeskWallpaperCall& system, const ActiveDesktopFactory& shell,
+               PictureFileCheck fileCheck);
     virtual ~TWallPaper();
     TWallPaper(const TWallPaper&) = delete;
     TWallPaper& operator=(const TWallPaper&) = delete;
 
     // Makes fileName the wallpaper now; "" removes it. True when the system or shell took it.
-    // A path longer than the system holds is refused before anything is written.
+    // A path longer than the system holds, or a file that fails the file check, is refused
+    // before anything is written.
     virtual bool SetWallPaper(const std::string& fileName, TWpStyle style);
-    // Records the wallpaper for the next logon without redrawing the desktop now.
-    virtual void StoreWallPaper(const std::string& fileName, TWpStyle style);
+    // Records the wallpaper for the next logon without redrawing the desktop now. A file that
+    // fails the file check is refused (false) before anything is written.
+    virtual bool StoreWallPaper(const std::string& fileName, TWpStyle style);
     // Writes the wallpaper origin 0, 0.
     virtual void ResetOrigin();
 
@@ -66,8 +71,11 @@ private:
     void WriteWallpaperOrigin(int x, int y);
     void WriteValue(const char* name, const std::string& text);
 
+    bool Showable(const std::string& fileName) const;
+
     Registry& registry_;
     DeskWallpaperCall& system_;
+    PictureFileCheck file_check_;
     std::unique_ptr<TActiveDesktop> active_desktop_;
 };
 

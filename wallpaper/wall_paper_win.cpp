@@ -11,6 +11,14 @@ bool Win32DeskWallpaper::SetDeskWallpaper(const std::string& path) {
                                  SPIF_UPDATEINIFILE | SPIF_SENDCHANGE) != FALSE;
 }
 
-Win32WallPaper::Win32WallPaper() : TWallPaper(registry, system, CreateShellActiveDesktop) {}
+bool PictureFileHasData(const std::string& fileName) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(Widen(fileName).c_str(), GetFileExInfoStandard, &data)) return false;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    return data.nFileSizeHigh != 0 || data.nFileSizeLow != 0;
+}
+
+Win32WallPaper::Win32WallPaper()
+    : TWallPaper(registry, system, CreateShellActiveDesktop, PictureFileHasData) {}
 
 }  // namespace kyrc

@@ -12,6 +12,9 @@ public:
     bool SetDeskWallpaper(const std::string& path) override;
 };
 
+// The file check of the real system: the file is there, is no folder and holds data.
+bool PictureFileHasData(const std::string& fileName);
+
 namespace detail {
 struct Win32WallPaperParts {
     Win32Registry registry;

@@ -122,7 +122,24 @@ TEST_F(PicturePrepTest, EnsureTempFolderCreatesEveryMissingLevel) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], kTempFolderMessage);
 
-    EXPECT_THROW(prep.EnsureTempFolder(""), EInOutError);
+    // An empty name is a folder that cannot be made, told the same way.
+    EXPECT_FALSE(prep.EnsureTempFolder(""));
+    EXPECT_EQ(shown.size(), 2u);
+}
+
+TEST_F(PicturePrepTest, LeftoverOfACutShortConversionIsRemovedTheBitmapKept) {
+    const std::string folder = dir / "temp";
+    std::filesystem::create_directories(folder);
+    const std::string leftover = JoinPath(folder, kTempBitmapLeftover);
+    const std::string bitmap = JoinPath(folder, kTempBitmapName);
+    EXPECT_EQ(leftover, bitmap + ".~tmp");
+    test::WriteAll(leftover, Bytes{'B', 'M', 1});
+    test::WriteAll(bitmap, BitmapHeader(2, 2));
+    PicturePreparer::RemoveLeftover(folder);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(std::filesystem::exists(bitmap));
+    PicturePreparer::RemoveLeftover(folder);  // nothing there: nothing happens
+    PicturePreparer::RemoveLeftover("");
 }
 
 TEST_F(PicturePrepTest, PreparePicture) {

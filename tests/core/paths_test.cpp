@@ -25,5 +25,19 @@ TEST(Paths, FileNameAndExtension) {
     EXPECT_EQ(ExtractFileExt("C:\\x\\name.tar.jpeg"), ".jpeg");
 }
 
+TEST(Paths, AbsoluteOnlyWithDriveAndRoot) {
+    struct Case {
+        const char* path;
+        bool absolute;
+    };
+    const Case cases[] = {
+        {"C:\\KYRCTEMP", true}, {"z:/x", true}, {"\\\\server\\share", true},
+        {"\\users\\a", false},  // the current drive's
+        {"C:KYRCTEMP", false},   // the drive's current folder
+        {"KYRCTEMP", false},     {"C:", false}, {"", false}, {"表:\\x", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsAbsolutePath(c.path), c.absolute) << c.path;
+}
+
 }  // namespace
 }  // namespace kyrc

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -9,6 +10,8 @@
 #include "app/wallpaper_chooser.h"
 #include "core/errors.h"
 #include "settings/settings_holder.h"
+#include "core/text.h"
+#include "wallpaper/picture_prep.h"
 
 namespace kyrc {
 namespace {
@@ -50,6 +53,9 @@ public:
     bool maximized = false, saver = false, program = false;
     bool set_ok = true;
     std::string throw_on_prepare;  // a picture whose preparation raises
+    bool temp_folder_ok = true;    // false: a JPEG cannot be prepared
+    std::vector<std::string> boxes;           // error and message boxes shown, in order
+    std::function<void()> while_box_open;     // runs inside the box's modal loop
     std::set<HotkeySlot> refused;
     uint32_t interval = 0;
     std::string tip;
@@ -80,7 +86,8 @@ public:
         if (!throw_on_prepare.empty() && picture == throw_on_prepare)
             throw Error("JPEGファイルが壊れています");
         const bool jpeg = picture.size() > 4 && picture.substr(picture.size() - 4) == ".jpg";
-        return jpeg ? std::string("C:\\TEMP\\WALL.BMP") : picture;
+        if (!jpeg) return picture;
+        return temp_folder_ok ? std::string("C:\\TEMP\\WALL.BMP") : std::string();
     }
     TWpStyle ChooseStyle(const std::string&) override { return wpTile; }
     bool SetWallPaper(const std::string& file, TWpStyle style) override {
@@ -92,6 +99,16 @@ public:
         return true;
     }
     std::string GetWallPaper() override { return wallpaper; }
+    void RemoveTempLeftover(const std::string& folder) override {
+        log.push_back("leftover " + folder);
+    }
+    void ShowError(const std::exception& error) override { Box(std::string("error ") + error.what()); }
+    void ShowMessage(const std::string& text) override { Box("message " + text); }
+    void Box(const std::string& what) {
+        log.push_back(what);
+        boxes.push_back(what);
+        if (while_box_open) while_box_open();
+    }
     void ShowSplash(int position) override { log.push_back("splash " + std::to_string(position)); }
     void CloseSplash() override { log.push_back("splash closed"); }
     uint32_t TimerInterval() override { return interval; }
@@ -120,6 +137,12 @@ public:
     bool Logged(const std::string& entry) const {
         for (const auto& e : log)
             if (e == entry) return true;
+        return false;
+    }
+    // Whether anything reached the desktop writer.
+    bool Wrote() const {
+        for (const auto& e : log)
+            if (e.rfind("set ", 0) == 0 || e.rfind("store ", 0) == 0) return true;
         return false;
     }
 };
@@ -167,13 +190,48 @@ TEST_F(MainFormTest, ApplySettingsRegistersKeysBuildsListAndRuns) {
     EXPECT_EQ(services.icon, TrayPicture::OldIconX);
 }
 
-TEST_F(MainFormTest, RefusedHotkeyStopsApplySettingsThere) {
+TEST_F(MainFormTest, RefusedHotkeyCostsOnlyThatKeyWhenApplying) {
     services.refused.insert(HotkeySlot::ForceKey);
-    EXPECT_THROW(form.ApplySettings(), EInvalidOperation);
+    settings.NotTimerCheck.SetChecked(false);
+    try {
+        form.ApplySettings();
+        FAIL() << "no error";
+    } catch (const EInvalidOperation& e) {
+        EXPECT_STREQ(e.what(), "Ctrl+Alt+Pは設定できません");
+    }
     EXPECT_TRUE(services.Logged("hotkey 0 0"));
-    EXPECT_FALSE(services.Logged("hotkey 2 0"));  // the keys after it keep their state
-    EXPECT_EQ(chooser.List().Count(), 0);         // no list, no timer
-    EXPECT_EQ(services.interval, 0u);
+    EXPECT_TRUE(services.Logged("hotkey 2 0"));  // the keys after it are set all the same
+    EXPECT_EQ(chooser.List().Count(), 3);
+    EXPECT_EQ(services.interval, 600001u);
+    EXPECT_TRUE(services.suspend_enabled);
+
+    // Several refusals: one error naming each.
+    services.refused = {HotkeySlot::PanicKey, HotkeySlot::SuspendKey};
+    try {
+        form.ApplySettings();
+        FAIL() << "no error";
+    } catch (const EInvalidOperation& e) {
+        EXPECT_STREQ(e.what(), "Ctrl+Alt+Pは設定できません\nCtrl+Alt+Pは設定できません");
+    }
+}
+
+TEST_F(MainFormTest, RefusedHotkeyAtStartUpLeavesTheChangerRunning) {
+    services.refused.insert(HotkeySlot::PanicKey);
+    settings.StartChangeCheck.SetChecked(true);
+    settings.TempFolderEdit.SetText("C:\\TEMP");
+    form.FormCreate();
+    EXPECT_EQ(services.log.front(), "leftover C:\\TEMP");
+    EXPECT_TRUE(services.Logged("hotkey 1 0"));
+    EXPECT_EQ(chooser.List().Count(), 3);
+    EXPECT_EQ(services.interval, 600001u);
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\a.bmp 1"));  // the start-up change
+    EXPECT_EQ(services.tip, "ZADAzirodo - a.bmp");
+    // The error is shown once everything else has run.
+    EXPECT_EQ(services.boxes, std::vector<std::string>{"error Ctrl+Alt+Pは設定できません"});
+    EXPECT_EQ(services.log.back(), "error Ctrl+Alt+Pは設定できません");
+    // The timer goes on changing.
+    form.Timer1Timer(kTimerTag);
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\b.bmp 1"));
 }
 
 TEST_F(MainFormTest, StopConditionsHoldBackOnlyTimerChanges) {
@@ -236,17 +294,152 @@ TEST_F(MainFormTest, PictureThatCannotBeSetLeavesTheListWhichIsRebuiltWhenEmpty)
     EXPECT_EQ(chooser.List().Count(), 3);  // emptied by failures, so built again
 }
 
-TEST_F(MainFormTest, ConversionErrorClosesSplashKeepsPictureAndPropagates) {
+TEST_F(MainFormTest, ConversionErrorClosesSplashDropsThePictureAndShowsOneBox) {
     form.ApplySettings();
     settings.SplashCheck.SetChecked(true);
     settings.SplashPosBox.SetItemIndex(2);
     services.throw_on_prepare = "C:\\Pics\\a.bmp";
     services.tip = "before";
-    EXPECT_THROW(form.Timer1Timer(kForceTag), Error);
-    EXPECT_TRUE(services.Logged("splash 2"));
-    EXPECT_EQ(services.log.back(), "splash closed");
-    EXPECT_EQ(chooser.List().Count(), 3);
+    services.log.clear();
+    form.Timer1Timer(kForceTag);
+    const std::vector<std::string> expected = {"splash 2", "prepare C:\\Pics\\a.bmp",
+                                               "splash closed",
+                                               "error JPEGファイルが壊れています"};
+    EXPECT_EQ(services.log, expected);
+    EXPECT_EQ(chooser.List().IndexOf("C:\\Pics\\a.bmp"), -1);  // like one that cannot be set
     EXPECT_EQ(services.tip, "before");
+    form.Timer1Timer(kForceTag);
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\b.bmp 1"));
+}
+
+TEST_F(MainFormTest, NoSecondErrorBoxWhileOneIsOpen) {
+    form.ApplySettings();
+    folders.files["C:\\Pics\\"] = {"a.jpg", "b.jpg", "c.jpg", "d.bmp"};
+    chooser.BuildWallpaperList();
+    services.throw_on_prepare = "C:\\Pics\\a.jpg";
+    int nested = 0;
+    // The box's loop dispatches more changes: ticks and forced ones, failing or not.
+    services.while_box_open = [&] {
+        if (nested++ > 0) return;
+        services.throw_on_prepare = "C:\\Pics\\b.jpg";
+        form.Timer1Timer(kTimerTag);  // b.jpg fails too
+        services.temp_folder_ok = false;
+        form.Timer1Timer(kForceTag);  // c.jpg: no folder
+        services.temp_folder_ok = true;
+        form.Timer1Timer(kTimerTag);  // d.bmp
+    };
+    form.Timer1Timer(kTimerTag);
+    EXPECT_EQ(services.boxes, std::vector<std::string>{"error JPEGファイルが壊れています"});
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\d.bmp 1"));  // the changer kept going
+    EXPECT_EQ(chooser.List().Count(), 2);                     // a.jpg and b.jpg dropped
+    EXPECT_EQ(chooser.List().IndexOf("C:\\Pics\\c.jpg"), 0);
+
+    // Closed again: the next failure has its own box.
+    services.while_box_open = nullptr;
+    services.temp_folder_ok = false;
+    form.Timer1Timer(kForceTag);  // c.jpg
+    EXPECT_EQ(services.boxes.size(), 2u);
+    EXPECT_EQ(services.boxes.back(), std::string("message ") + kTempFolderMessage);
+}
+
+TEST_F(MainFormTest, NoPictureToShowLeavesTheDesktopAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<void()> act;
+        const char* tip;          // nullptr: the program ends, the tip does not matter
+        bool temp_message;
+    };
+    const auto timer = [&] { form.Timer1Timer(kTimerTag); };
+    const auto forced = [&] { form.Timer1Timer(kForceTag); };
+    const auto start = [&] { form.FormCreate(); };
+    const auto end = [&] { form.EndSession(true); };
+    const auto jpeg_only = [&] {
+        folders.files["C:\\Pics\\"] = {"c.jpg"};
+        services.temp_folder_ok = false;
+    };
+    const auto empty_folder = [&] { folders.files.clear(); };
+    const auto given = [&](CheckBoxState& change, RadioButtonState& man) {
+        change.SetChecked(true);
+        man.SetChecked(true);
+    };
+    const Case cases[] = {
+        {"empty list, timer", empty_folder, timer, kNoPictureTip, false},
+        {"empty list, forced", empty_folder, forced, kNoPictureTip, false},
+        {"no order and no current picture",
+         [&] { settings.ArrayGroup.SetItemIndex(-1); }, forced, kNoPictureTip, false},
+        {"no temporary folder, timer", jpeg_only, timer, kTempFolderTip, true},
+        {"empty list at start-up",
+         [&] { empty_folder(); settings.StartChangeCheck.SetChecked(true); }, start,
+         kNoPictureTip, false},
+        {"no given start-up picture",
+         [&] { given(settings.StartChangeCheck, settings.StartManSet); }, start,
+         kNoStartPictureTip, false},
+        {"start-up JPEG without temporary folder",
+         [&] {
+             given(settings.StartChangeCheck, settings.StartManSet);
+             settings.StartBmpEdit.SetText("C:\\s.jpg");
+             services.temp_folder_ok = false;
+         },
+         start, kTempFolderTip, true},
+        {"empty list at session end",
+         [&] { empty_folder(); settings.EndChangeCheck.SetChecked(true); }, end, nullptr, false},
+        {"no given session-end picture",
+         [&] { given(settings.EndChangeCheck, settings.EndManSet); }, end, nullptr, false},
+        {"session-end JPEG without temporary folder",
+         [&] {
+             jpeg_only();
+             settings.EndChangeCheck.SetChecked(true);
+         },
+         end, nullptr, true},
+        {"no panic picture", [] {}, [&] { form.TrayIcon1DblClick(); }, kNoPanicPictureTip,
+         false},
+        {"panic JPEG without temporary folder",
+         [&] {
+             settings.PanicFileEdit.SetText("C:\\p.jpg");
+             services.temp_folder_ok = false;
+         },
+         [&] { form.TrayIcon1DblClick(); }, kTempFolderTip, true},
+    };
+    for (const Case& c : cases) {
+        folders.files["C:\\Pics\\"] = {"b.bmp", "a.bmp", "c.jpg"};
+        settings.ArrayGroup.SetItemIndex(0);
+        settings.StartChangeCheck.SetChecked(false);
+        settings.StartAutoSet.SetChecked(true);
+        settings.EndChangeCheck.SetChecked(false);
+        settings.EndAutoSet.SetChecked(true);
+        settings.PanicFileEdit.SetText("");
+        settings.StartBmpEdit.SetText("");
+        settings.EndBmpEdit.SetText("");
+        services.temp_folder_ok = true;
+        chooser.BuildWallpaperList();
+        c.arrange();
+        chooser.BuildWallpaperList();
+        services.log.clear();
+        services.boxes.clear();
+        services.tip = "before";
+        c.act();
+        EXPECT_FALSE(services.Wrote()) << c.name;
+        if (c.tip) {
+            EXPECT_EQ(services.tip, TrayTip(c.tip)) << c.name;
+        }
+        const std::vector<std::string> message = {std::string("message ") + kTempFolderMessage};
+        EXPECT_EQ(services.boxes, c.temp_message ? message : std::vector<std::string>{})
+            << c.name;
+        // A folder that cannot be made is no fault of the picture's: it stays in the list.
+        if (c.temp_message) {
+            EXPECT_GE(chooser.List().IndexOf("C:\\Pics\\c.jpg"), 0) << c.name;
+        }
+    }
+    // Only the clear command clears.
+    form.ClsPopClick();
+    EXPECT_TRUE(services.Logged("set  0"));
+
+    // The tray keeps 62 Shift-JIS bytes: the title is ASCII, the reasons double-byte.
+    for (const char* reason : {kNoPictureTip, kTempFolderTip, kNoStartPictureTip,
+                               kNoPanicPictureTip})
+        EXPECT_LE(std::string(kAppTitle).size() + 3 + 2 * Utf8ToUtf16(reason).size(), 62u)
+            << reason;
 }
 
 TEST_F(MainFormTest, SuspendToggleAndForcedChangeWhileSuspended) {
@@ -279,14 +472,25 @@ TEST_F(MainFormTest, PanicBlacksOutSetsPanicPictureAndSuspends) {
     EXPECT_EQ(chooser.CurrentWallpaper(), "");
 }
 
-TEST_F(MainFormTest, PanicErrorLiftsCurtainAndDoesNotSuspend) {
+TEST_F(MainFormTest, PanicErrorLiftsCurtainFirstAndDoesNotSuspend) {
     form.ApplySettings();
     settings.PanicFileEdit.SetText("bad.jpg");
     settings.PanicBlack.SetChecked(true);
     settings.PSuspendCheck.SetChecked(true);
     services.throw_on_prepare = "bad.jpg";
-    EXPECT_THROW(form.TrayIcon1DblClick(), Error);
-    EXPECT_EQ(services.log.back(), "uncurtain");
+    services.log.clear();
+    form.TrayIcon1DblClick();
+    const std::vector<std::string> expected = {"curtain", "prepare bad.jpg", "uncurtain",
+                                               "error JPEGファイルが壊れています"};
+    EXPECT_EQ(services.log, expected);
+    EXPECT_EQ(services.interval, 600001u);
+
+    // No panic picture: nothing happens but the tip, not even the curtain or the suspend.
+    settings.PanicFileEdit.SetText("");
+    services.log.clear();
+    form.TrayIcon1DblClick();
+    EXPECT_TRUE(services.log.empty());
+    EXPECT_EQ(services.tip, "ZADAzirodo - パニック壁紙が指定されていません");
     EXPECT_EQ(services.interval, 600001u);
 }
 

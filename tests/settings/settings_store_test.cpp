@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,11 +24,19 @@ public:
         return true;
     }
     std::string ExpandEnvironment(const std::string& text) const override {
-        return home.empty() ? text : home;
+        if (text == "%HOMEDRIVE%") return drive.empty() ? text : drive;
+        if (text == "%HOMEPATH%") return home.empty() ? text : home;
+        return text;
     }
     std::string TempPath() const override { return temp; }
+    std::string FullPath(const std::string& path) const override {
+        if (path.empty() || path == "?") return "";
+        if (path[0] == '\\') return "D:" + path;
+        return "D:\\work\\" + path;
+    }
 
     std::string windows = "C:\\WINNT";
+    std::string drive = "C:";
     std::string home = "\\Users\\表";
     std::string temp = "C:\\TEMP\\";
 };
@@ -107,7 +117,7 @@ TEST_F(SettingsStoreTest, FirstRunCreatesTheKeyEmptyAndShowsTheDefaults) {
     EXPECT_TRUE(values.empty());
 
     EXPECT_EQ(h.FolderListBox.Items(), std::vector<std::string>{"C:\\WINNT"});
-    EXPECT_EQ(h.TempFolderEdit.Text(), "\\Users\\表\\KYRCTEMP");
+    EXPECT_EQ(h.TempFolderEdit.Text(), "C:\\Users\\表\\KYRCTEMP");
     EXPECT_EQ(h.TimeBar.Position(), 10);
     EXPECT_EQ(h.TimeEdit.Text(), "10");
     EXPECT_EQ(h.Border.Value(), 60);
@@ -243,31 +253,6 @@ TEST_F(SettingsStoreTest, EnablingRulesHoldAfterALoad) {
     EXPECT_FALSE(h.Modified());
 }
 
-TEST_F(SettingsStoreTest, WrongTypeStopsTheLoadWithTheValuesBeforeItApplied) {
-    Put("Standard", "BmpPath", "");
-    PutRaw("Standard", "JpegEnable", regtype::kDword, {1, 0, 0, 0});
-    Put("Standard", "Interval", "30");
-    Put("Standard", "Border", "20");
-    Put("Standard", "JpegTo8bit", "1");
-    EXPECT_EQ(LoadError(), "'JpegEnable' のデータ型が不正です");
-    EXPECT_EQ(h.TimeBar.Position(), 30);
-    EXPECT_EQ(h.Border.Value(), 20);
-    EXPECT_FALSE(h.JpegTo8bit.Checked());
-    EXPECT_EQ(h.FolderListBox.Count(), 0);  // no Windows directory added
-    EXPECT_EQ(h.TempFolderEdit.Text(), "");  // no default folder either
-
-    MemoryRegistry dword;
-    dword.CreateKey(kStore + "\\Standard")
-        ->WriteValue(RegValue{"Interval", regtype::kDword, {10, 0, 0, 0}});
-    SettingsHolder s;
-    try {
-        LoadSettings(s, dword, folders);
-        FAIL() << "no error";
-    } catch (const ERegistryException& e) {
-        EXPECT_STREQ(e.what(), "'Interval' のデータ型が不正です");
-    }
-}
-
 TEST_F(SettingsStoreTest, EmptyDataOfAnyTypeAndExpandableTextRead) {
     PutRaw("Standard", "Interval", regtype::kDword, {});   // empty: the default
     PutRaw("Standard", "NotTimer", regtype::kBinary, {});
@@ -282,13 +267,11 @@ TEST_F(SettingsStoreTest, EmptyDataOfAnyTypeAndExpandableTextRead) {
     EXPECT_EQ(h.EndBmpEdit.Text(), "");
 }
 
-TEST_F(SettingsStoreTest, ReadFailureNamesTheValue) {
-    Put("Standard", "Border", "20");
-    reg.FailRead(kStore + "\\Standard", "Border");
-    EXPECT_EQ(LoadError(), "'Border' の取得に失敗しました");
-}
-
 TEST_F(SettingsStoreTest, TemporaryFolderFallsBackToTheSystemTempFolder) {
+    EXPECT_EQ(DefaultTempFolder(folders), "C:\\Users\\表\\KYRCTEMP");  // with its drive
+    folders.drive.clear();  // %HOMEDRIVE% not defined
+    EXPECT_EQ(DefaultTempFolder(folders), "C:\\TEMP\\KYRCTEMP");
+    folders.drive = "C:";
     folders.home.clear();  // %HOMEPATH% not defined
     EXPECT_EQ(DefaultTempFolder(folders), "C:\\TEMP\\KYRCTEMP");
     folders.temp = "C:\\TEMP";
@@ -387,7 +370,7 @@ TEST_F(SettingsStoreTest, RoundTripLosesOnlyWhatTheEncodingCannotHold) {
     SettingsHolder back;
     LoadSettings(back, reg, folders);
     EXPECT_EQ(back.FolderListBox.Items(), (std::vector<std::string>{"C:\\A", "B"}));
-    EXPECT_EQ(back.TempFolderEdit.Text(), "\\Users\\表\\KYRCTEMP");
+    EXPECT_EQ(back.TempFolderEdit.Text(), "C:\\Users\\表\\KYRCTEMP");
     EXPECT_EQ(back.PanicKey.HotKey(), 0x4000 | 0x2E);
     EXPECT_FALSE(back.PanicKey.Extended());
 
@@ -428,6 +411,127 @@ TEST_F(SettingsStoreTest, SaveWritesEveryValueAsTextInItsOrder) {
     EXPECT_EQ(Stored("Hotkey", "Suspend"), "57456");  // unsigned 16-bit
     EXPECT_EQ(Stored("OnEnd", "Stretch"), "0");
     EXPECT_EQ(Stored("Others", "Process"), "<missing>");  // not the settings dialog's value
+}
+
+// Every value of the store as "type:text", by "section\\name".
+std::map<std::string, std::string> Snapshot(Registry& reg) {
+    std::map<std::string, std::string> out;
+    for (const char* section : {"", "Standard", "Panic", "Hotkey", "Others", "OnStart", "OnEnd"}) {
+        auto key = reg.OpenKey(JoinKey(kStore, section), RegAccess::Read);
+        std::vector<RegValue> values;
+        if (key) key->EnumValues(values);
+        for (const auto& v : values)
+            out[JoinKey(section, v.name)] = std::to_string(v.type) + ":" + StringFromData(v.data);
+    }
+    return out;
+}
+
+TEST_F(SettingsStoreTest, WrongTypedValueCostsOnlyThatValue) {
+    struct Case {
+        const char* section;
+        const char* name;
+        const char* stored_default;                  // what a save writes in its place
+        std::function<void(SettingsHolder&)> reset;  // that setting at its default
+    };
+    const Case cases[] = {
+        {"Standard", "Interval", "10", [](SettingsHolder& s) { s.TimeBar.SetPosition(10); }},
+        {"Standard", "TempFolder", "C:\\Users\\表\\KYRCTEMP",
+         [](SettingsHolder& s) { s.TempFolderEdit.SetText("C:\\Users\\表\\KYRCTEMP"); }},
+        {"Panic", "Bitmap", "", [](SettingsHolder& s) { s.PanicFileEdit.SetText(""); }},
+        {"Hotkey", "Force", "0", [](SettingsHolder& s) { s.ForceKey.SetHotKey(0); }},
+        {"Others", "SplashPos", "0", [](SettingsHolder& s) { s.SplashPosBox.SetItemIndex(0); }},
+        {"OnStart", "StartBmp", "", [](SettingsHolder& s) { s.StartBmpEdit.SetText(""); }},
+        // Tile is in four sections; ECenterRadio, loaded after it, still wins.
+        {"OnEnd", "Tile", "0", [](SettingsHolder&) {}},
+    };
+    SettingsHolder user;
+    SetEverything(user);
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.section) + "\\" + c.name;
+        MemoryRegistry store;
+        SaveSettings(user, store);
+        const auto saved = Snapshot(store);
+        store.CreateKey(JoinKey(kStore, c.section))
+            ->WriteValue(RegValue{c.name, regtype::kDword, {1, 0, 0, 0}});
+
+        SettingsHolder loaded;
+        try {
+            CreateSettings(loaded, store, folders, true);
+            ADD_FAILURE() << label << ": no error";
+        } catch (const ERegistryException& e) {
+            EXPECT_EQ(e.what(), "'" + label + "' のデータ型が不正です");
+        }
+        SettingsHolder expected;
+        SetEverything(expected);
+        c.reset(expected);
+        EXPECT_EQ(Describe(loaded), Describe(expected)) << label;
+        EXPECT_FALSE(loaded.Modified()) << label;
+
+        // A save writes the user's values back; only the bad one becomes its default.
+        SaveSettings(loaded, store);
+        auto after = Snapshot(store);
+        EXPECT_EQ(after[label], std::string("1:") + c.stored_default) << label;
+        after[label] = saved.at(label);
+        EXPECT_EQ(after, saved) << label;
+    }
+}
+
+TEST_F(SettingsStoreTest, OneErrorListsEveryValueThatCouldNotBeLoaded) {
+    SetEverything(h);
+    SaveSettings(h, reg);
+    PutRaw("Standard", "Interval", regtype::kDword, {10, 0, 0, 0});
+    reg.FailRead(kStore + "\\Panic", "Bitmap");
+    PutRaw("OnEnd", "EndBmp", regtype::kBinary, {1});
+    const std::string listed =
+        "'Standard\\Interval' のデータ型が不正です\n"
+        "'Panic\\Bitmap' の取得に失敗しました\n"
+        "'OnEnd\\EndBmp' のデータ型が不正です";
+    SettingsHolder s;
+    try {
+        CreateSettings(s, reg, folders, true);
+        FAIL() << "no error";
+    } catch (const ERegistryException& e) {
+        EXPECT_EQ(e.what(), listed);
+    }
+    EXPECT_EQ(s.TimeBar.Position(), 10);
+    EXPECT_EQ(s.TimeEdit.Text(), "10");
+    EXPECT_EQ(s.PanicFileEdit.Text(), "");
+    EXPECT_EQ(s.EndBmpEdit.Text(), "");
+    EXPECT_EQ(s.StartBmpEdit.Text(), "s.jpg");
+    EXPECT_EQ(s.ForceKey.HotKey(), 0x8000 | 0x2000 | 'F');
+
+    // The cancel reloads the same way: every other value back, the mark cleared, one error.
+    s.StartBmpEdit.SetText("changed.bmp");
+    s.ForceKey.SetHotKey(0);
+    try {
+        CancelSettings(s, reg, folders);
+        FAIL() << "no error";
+    } catch (const ERegistryException& e) {
+        EXPECT_EQ(e.what(), listed);
+    }
+    EXPECT_EQ(s.StartBmpEdit.Text(), "s.jpg");
+    EXPECT_EQ(s.ForceKey.HotKey(), 0x8000 | 0x2000 | 'F');
+    EXPECT_FALSE(s.Modified());
+
+    // The fallbacks run after bad values too.
+    MemoryRegistry bare;
+    bare.CreateKey(kStore + "\\Standard")
+        ->WriteValue(RegValue{"BmpPath", regtype::kDword, {1, 0, 0, 0}});
+    SettingsHolder first;
+    EXPECT_EQ(LoadSettings(first, bare, folders),
+              std::vector<std::string>{"'Standard\\BmpPath' のデータ型が不正です"});
+    EXPECT_EQ(first.FolderListBox.Items(), std::vector<std::string>{"C:\\WINNT"});
+    EXPECT_EQ(first.TempFolderEdit.Text(), "C:\\Users\\表\\KYRCTEMP");
+
+    // A value of the key itself keeps its bare name.
+    PutRaw("", "Ver", regtype::kDword, {1, 0, 0, 0});
+    const RegIniFile ini(reg, kStore);
+    try {
+        ini.ReadString("", "Ver", "");
+        FAIL() << "no error";
+    } catch (const ERegistryException& e) {
+        EXPECT_STREQ(e.what(), "'Ver' のデータ型が不正です");
+    }
 }
 
 TEST_F(SettingsStoreTest, WriteFailuresStopTheSaveWithTheirTexts) {
@@ -505,12 +609,12 @@ TEST_F(SettingsStoreTest, UpdateAppliesAndSavesOnlyWithChanges) {
     int applied = 0;
     const auto apply = [&] { ++applied; };
 
-    UpdateSettings(h, reg, apply);  // no changes: applied, not saved
+    UpdateSettings(h, reg, folders, apply);  // no changes: applied, not saved
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(Stored("", "Ver"), "<missing>");
 
     h.TimeBar.SetPosition(15);
-    UpdateSettings(h, reg, apply);
+    UpdateSettings(h, reg, folders, apply);
     EXPECT_EQ(applied, 2);
     EXPECT_EQ(Stored("Standard", "Interval"), "15");
     EXPECT_FALSE(h.Modified());
@@ -519,16 +623,16 @@ TEST_F(SettingsStoreTest, UpdateAppliesAndSavesOnlyWithChanges) {
     h.TimeBar.SetPosition(16);
     h.PageControl1.SetItemIndex(static_cast<int>(SettingPage::OtherPage));
     const auto refuse = [] { throw EInvalidOperation("Ctrl+P は設定できません"); };
-    EXPECT_THROW(UpdateSettings(h, reg, refuse), EInvalidOperation);
+    EXPECT_THROW(UpdateSettings(h, reg, folders, refuse), EInvalidOperation);
     EXPECT_EQ(h.PageControl1.ItemIndex(), static_cast<int>(SettingPage::HotkeyPage));
     EXPECT_EQ(Stored("Standard", "Interval"), "15");
     EXPECT_TRUE(h.Modified());
-    EXPECT_FALSE(ConfirmSettings(h, reg, refuse));  // OK stays open, silently
+    EXPECT_FALSE(ConfirmSettings(h, reg, folders, refuse));  // OK stays open, silently
 
     // No folder: BasePage and the error; ApplySettings does not run.
     h.FolderListBox.Clear();
     try {
-        UpdateSettings(h, reg, apply);
+        UpdateSettings(h, reg, folders, apply);
         FAIL() << "no error";
     } catch (const EInvalidOperation& e) {
         EXPECT_STREQ(e.what(), kNoFolderError);
@@ -539,11 +643,59 @@ TEST_F(SettingsStoreTest, UpdateAppliesAndSavesOnlyWithChanges) {
     // A store error passes on: OK shows it and closes, the mark stays.
     h.AddFolder("C:\\F");
     reg.FailWrite(kStore + "\\Standard", "BmpPath");
-    EXPECT_THROW(ConfirmSettings(h, reg, apply), ERegistryException);
+    EXPECT_THROW(ConfirmSettings(h, reg, folders, apply), ERegistryException);
     EXPECT_TRUE(h.Modified());
     MemoryRegistry fine;
-    EXPECT_TRUE(ConfirmSettings(h, fine, apply));
+    EXPECT_TRUE(ConfirmSettings(h, fine, folders, apply));
     EXPECT_FALSE(h.Modified());
+}
+
+TEST_F(SettingsStoreTest, ApplyingKeepsTheTemporaryFolderUsable) {
+    CreateSettings(h, reg, folders, true);
+    h.JpegCheck.SetChecked(true);
+    int applied = 0;
+    const auto apply = [&] { ++applied; };
+    struct Case {
+        std::string typed;
+        std::string applied;  // "" : refused
+    };
+    const std::string deep = "C:\\" + std::string(247, 'd');  // + "\\WALL.BMP": 259 units
+    const Case cases[] = {
+        {"E:\\一時", "E:\\一時"},
+        {"\\\\server\\share\\t", "\\\\server\\share\\t"},
+        {"kyrc", "D:\\work\\kyrc"},          // relative: against the current folder
+        {"\\kyrc", "D:\\kyrc"},              // the current drive's
+        {"", "C:\\Users\\表\\KYRCTEMP"},   // empty: the default, as a load would give
+        {"?", "?"},                            // cannot be made absolute: kept as typed
+        {deep, deep},
+        {deep + "d", ""},
+    };
+    for (const Case& c : cases) {
+        h.TempFolderEdit.SetText(c.typed);
+        h.PageControl1.SetItemIndex(static_cast<int>(SettingPage::OtherPage));
+        const int before = applied;
+        if (c.applied.empty()) {
+            try {
+                ConfirmSettings(h, reg, folders, apply);
+                ADD_FAILURE() << "not refused: " << c.typed.size();
+            } catch (const EInvalidSetting& e) {
+                EXPECT_STREQ(e.what(), kTempFolderTooLong);
+            }
+            EXPECT_EQ(h.PageControl1.ItemIndex(), static_cast<int>(SettingPage::BasePage2));
+            EXPECT_EQ(applied, before) << "nothing applied";
+            EXPECT_TRUE(h.Modified());
+            EXPECT_NE(Stored("Standard", "TempFolder"), c.typed) << "nothing saved";
+        } else {
+            EXPECT_TRUE(ConfirmSettings(h, reg, folders, apply)) << c.typed;
+            EXPECT_EQ(h.TempFolderEdit.Text(), c.applied);
+            EXPECT_EQ(Stored("Standard", "TempFolder"), c.applied);
+            EXPECT_EQ(applied, before + 1);
+        }
+    }
+    // Without JPEG files the folder is not used, so its length is not held against it.
+    h.JpegCheck.SetChecked(false);
+    h.TempFolderEdit.SetText(deep + "d");
+    EXPECT_TRUE(ConfirmSettings(h, reg, folders, apply));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "platform/registry_win.h"
 #include "platform/text_win.h"
+#include "core/paths.h"
 #include "settings/settings_store.h"
 #include "settings/system_folders_win.h"
 
@@ -68,9 +69,18 @@ TEST_F(SettingsOnWine, SystemFoldersComeFromTheSystem) {
     ASSERT_FALSE(temp.empty());
     EXPECT_EQ(temp.back(), '\\');
 
+    ASSERT_TRUE(SetEnvironmentVariableW(L"HOMEDRIVE", L"E:"));
     ASSERT_TRUE(SetEnvironmentVariableW(L"HOMEPATH", L"\\users\\表"));
     EXPECT_EQ(folders.ExpandEnvironment("%HOMEPATH%"), "\\users\\表");
-    EXPECT_EQ(DefaultTempFolder(folders), "\\users\\表\\KYRCTEMP");
+    EXPECT_EQ(DefaultTempFolder(folders), "E:\\users\\表\\KYRCTEMP");
+
+    // Made absolute against the current drive and folder.
+    wchar_t current[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, current);
+    const std::string here = Narrow(current);
+    EXPECT_EQ(folders.FullPath("一時"), JoinPath(here, "一時"));
+    EXPECT_EQ(folders.FullPath("\\一時"), here.substr(0, 2) + "\\一時");
+    EXPECT_EQ(folders.FullPath("C:\\a\\..\\b"), "C:\\b");
 
     const std::wstring longer(400, L'x');  // beyond the first buffer
     ASSERT_TRUE(SetEnvironmentVariableW(L"KYRC_LONG", longer.c_str()));
@@ -140,15 +150,24 @@ TEST_F(SettingsOnWine, ValuesWrittenByOtherToolsAreReadByTheRules) {
     EXPECT_EQ(h.PanicFileEdit.Text(), "%WINDIR%\\x.bmp");
     EXPECT_EQ(h.Border.Value(), 60);
 
+    // A REG_DWORD costs only itself: the values after it load all the same.
     const DWORD ten = 10;
     WriteRaw(L"Standard", L"Interval", REG_DWORD, &ten, sizeof(ten));
+    WriteRaw(L"OnEnd", L"Tile", REG_DWORD, &ten, sizeof(ten));
+    const wchar_t end[] = L"C:\\終了.bmp";
+    WriteRaw(L"OnEnd", L"EndBmp", REG_SZ, end, sizeof(end));
     SettingsHolder s;
     try {
-        LoadSettings(s, reg, folders);
+        CreateSettings(s, reg, folders, true);
         FAIL() << "no error";
     } catch (const ERegistryException& e) {
-        EXPECT_STREQ(e.what(), "'Interval' のデータ型が不正です");
+        EXPECT_STREQ(e.what(),
+                     "'Standard\\Interval' のデータ型が不正です\n'OnEnd\\Tile' のデータ型が不正です");
     }
+    EXPECT_EQ(s.TimeBar.Position(), 10);
+    EXPECT_EQ(s.PanicFileEdit.Text(), "%WINDIR%\\x.bmp");
+    EXPECT_EQ(s.EndBmpEdit.Text(), "C:\\終了.bmp");
+    EXPECT_TRUE(s.ETileRadio.Checked());
 }
 
 TEST_F(SettingsOnWine, ProcessListMissingDiffersFromEmpty) {

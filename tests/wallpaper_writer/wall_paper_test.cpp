@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/errors.h"
 #include "tests/wallpaper_writer/writer_fakes.h"
 
@@ -20,7 +22,10 @@ const char* const kBmp = "C:\\壁紙\\海.bmp";
 struct Rig {
     explicit Rig(bool shell = false) : registry(log), system(log) {
         script.create = shell;
-        writer = std::make_unique<TWallPaper>(registry, system, FakeShell(script, log));
+        writer = std::make_unique<TWallPaper>(registry, system, FakeShell(script, log),
+                                              [this](const std::string& f) {
+                                                  return unshowable.count(f) == 0;
+                                              });
         log.clear();
     }
     bool HasValue(const char* name) {
@@ -32,6 +37,7 @@ struct Rig {
     LoggingRegistry registry;
     FakeDeskWallpaper system;
     ShellScript script;
+    std::set<std::string> unshowable;  // files the file check refuses
     std::unique_ptr<TWallPaper> writer;
 };
 
@@ -91,6 +97,19 @@ TEST(WallPaperPlain, PathLongerThanTheSystemHoldsIsRefusedBeforeAnyEffect) {
         } else {
             EXPECT_TRUE(rig.log.empty()) << "nothing written, no call";
         }
+    }
+}
+
+TEST(WallPaper, FileThatFailsTheCheckIsRefusedBeforeAnyEffect) {
+    for (bool shell : {false, true}) {
+        Rig rig(shell);
+        rig.unshowable = {kBmp};
+        EXPECT_FALSE(rig.writer->SetWallPaper(kBmp, wpTile)) << shell;
+        EXPECT_FALSE(rig.writer->StoreWallPaper(kBmp, wpTile)) << shell;
+        EXPECT_TRUE(rig.log.empty()) << shell;
+        // Clearing needs no file.
+        rig.unshowable = {""};
+        EXPECT_TRUE(rig.writer->SetWallPaper("", wpCenter)) << shell;
     }
 }
 
@@ -227,7 +246,7 @@ TEST(WallPaperActiveDesktop, ChoiceIsMadeOnceAtConstruction) {
         ShellScript script;
         script.create = c.create;
         script.get_wallpaper = c.probe;
-        TWallPaper writer(registry, system, FakeShell(script, log));
+        TWallPaper writer(registry, system, FakeShell(script, log), nullptr);
         EXPECT_EQ(writer.UsesActiveDesktop(), c.shell) << c.label;
         EXPECT_EQ(script.released, c.released) << c.label << ": unusable object let go at once";
         ASSERT_TRUE(writer.SetWallPaper(kBmp, wpCenter)) << c.label;
@@ -251,7 +270,8 @@ TEST(WallPaperActiveDesktop, ThrowingFactoryLeavesThePlainPath) {
     ASSERT_NO_THROW(writer = std::make_unique<TWallPaper>(
                         registry, system, []() -> std::unique_ptr<ActiveDesktopObject> {
                             throw std::runtime_error("class not registered");
-                        }));
+                        },
+                        nullptr));
     EXPECT_FALSE(writer->UsesActiveDesktop());
     EXPECT_TRUE(writer->SetWallPaper(kBmp, wpTile));
     EXPECT_EQ(log.back(), std::string("system:") + kBmp);

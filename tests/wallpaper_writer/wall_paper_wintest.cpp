@@ -143,6 +143,24 @@ TEST(WallPaperWin, OverLongPathIsRefusedAndChangesNothing) {
     EXPECT_EQ(SystemWallpaper(), bmp);
 }
 
+TEST(WallPaperWin, MissingEmptyOrFolderPictureIsRefusedAndChangesNothing) {
+    const std::string bmp = WriteBitmap("ok.bmp");
+    const std::string empty = TempFolder() + "\\empty.bmp";
+    CloseHandle(CreateFileW(Widen(empty).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    const std::string folder = TempFolder() + "\\folder.bmp";
+    CreateDirectoryW(Widen(folder).c_str(), nullptr);
+    Win32WallPaper writer;
+    ASSERT_TRUE(writer.SetWallPaper(bmp, wpTile));
+    for (const std::string& bad : {TempFolder() + "\\missing.bmp", empty, folder}) {
+        EXPECT_FALSE(writer.SetWallPaper(bad, wpStretch)) << bad;
+        EXPECT_FALSE(writer.StoreWallPaper(bad, wpStretch)) << bad;
+        EXPECT_EQ(DesktopValue("Wallpaper"), bmp) << bad;
+        EXPECT_EQ(DesktopValue("WallpaperStyle"), "0") << bad;
+        EXPECT_EQ(SystemWallpaper(), bmp) << bad;
+    }
+}
+
 TEST(WallPaperWin, StoreRecordsForNextLogonWithoutTheSystemCall) {
     const std::string now = WriteBitmap("now.bmp");
     const std::string next = WriteBitmap("次回.bmp");
@@ -151,7 +169,7 @@ TEST(WallPaperWin, StoreRecordsForNextLogonWithoutTheSystemCall) {
     ASSERT_TRUE(watcher.Ok());
     ASSERT_TRUE(writer.SetWallPaper(now, wpCenter));
     EXPECT_EQ(watcher.Count(), 1) << "a change now is announced to every window";
-    writer.StoreWallPaper(next, wpTile);
+    EXPECT_TRUE(writer.StoreWallPaper(next, wpTile));
     EXPECT_EQ(DesktopValue("Wallpaper"), next);
     EXPECT_EQ(DesktopValue("TileWallpaper"), "1");
     EXPECT_EQ(DesktopValue("WallpaperStyle"), "0");
