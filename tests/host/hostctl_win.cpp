@@ -6,6 +6,16 @@
 //   hostctl gone CLASS SECONDS             waits until no window of CLASS exists
 //   hostctl tray CLASS ID                  prints "present" when the shell knows icon ID of
 //                                          the window of CLASS, else "absent"
+//   hostctl hold MODS VK SECONDS           holds a system-wide hotkey (RegisterHotKey
+//                                          modifiers), prints "held" or "refused", then waits
+//   hostctl repeat CLASS MSG WP LP COUNT   posts the message COUNT times, each once the
+//                                          window has handled what came before
+//   hostctl ping CLASS SECONDS             "answering" when the window handles a message
+//                                          within SECONDS, else "hung"
+//   hostctl handles CLASS                  prints the system handles of the window's process
+//   hostctl windows CLASS                  prints the top-level windows of its process
+//   hostctl text TITLE                     prints the message of the visible message box
+//                                          titled TITLE (UTF-8, lines joined by " | ")
 // Numbers are decimal or 0x hex. Exit status: 0 done, 1 timed out or not found, 2 usage.
 #include <windows.h>
 
@@ -69,6 +79,145 @@ int Tray(const wchar_t* cls, const wchar_t* id) {
     return 0;
 }
 
+int Hold(const wchar_t* mods, const wchar_t* vk, const wchar_t* seconds) {
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue
+    const bool held = RegisterHotKey(nullptr, 1, static_cast<UINT>(Number(mods)),
+                                     static_cast<UINT>(Number(vk))) != FALSE;
+    std::printf("%s\n", held ? "held" : "refused");
+    std::fflush(stdout);
+    const DWORD until = GetTickCount() + static_cast<DWORD>(Number(seconds) * 1000);
+    while (static_cast<LONG>(GetTickCount() - until) < 0) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+    return held ? 0 : 1;
+}
+
+bool Answers(HWND window, UINT milliseconds) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, milliseconds, &result) != 0;
+}
+
+int Repeat(const wchar_t* cls, const wchar_t* msg, const wchar_t* wparam, const wchar_t* lparam,
+           const wchar_t* count) {
+    const HWND window = FindWindowW(cls, nullptr);
+    if (!window) return 1;
+    for (unsigned long long i = Number(count); i > 0; --i) {
+        if (!PostMessageW(window, static_cast<UINT>(Number(msg)),
+                          static_cast<WPARAM>(Number(wparam)),
+                          static_cast<LPARAM>(Number(lparam))) ||
+            !Answers(window, 30000))
+            return 1;
+    }
+    return 0;
+}
+
+int Ping(const wchar_t* cls, const wchar_t* seconds) {
+    const HWND window = FindWindowW(cls, nullptr);
+    const bool answers =
+        window && Answers(window, static_cast<UINT>(Number(seconds) * 1000));
+    std::printf("%s\n", answers ? "answering" : "hung");
+    return answers ? 0 : 1;
+}
+
+DWORD ProcessOf(const wchar_t* cls) {
+    DWORD pid = 0;
+    if (const HWND window = FindWindowW(cls, nullptr)) GetWindowThreadProcessId(window, &pid);
+    return pid;
+}
+
+// SystemHandleInformation, as ntdll hands it out.
+struct HandleEntry {
+    ULONG owner;
+    BYTE type;
+    BYTE flags;
+    USHORT value;
+    PVOID object;
+    ULONG access;
+};
+
+int Handles(const wchar_t* cls) {
+    const DWORD pid = ProcessOf(cls);
+    using Query = LONG(WINAPI*)(int, PVOID, ULONG, PULONG);
+    const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"),
+                                               "NtQuerySystemInformation")));
+    if (!pid || !query) return 1;
+    std::string buffer(1 << 16, '\0');
+    LONG status;
+    ULONG needed = 0;
+    while ((status = query(16, &buffer[0], static_cast<ULONG>(buffer.size()), &needed)) ==
+           static_cast<LONG>(0xC0000004))
+        buffer.resize(buffer.size() * 2);
+    if (status < 0) return 1;
+    const ULONG count = *reinterpret_cast<const ULONG*>(buffer.data());
+    const auto* entries =
+        reinterpret_cast<const HandleEntry*>(buffer.data() + sizeof(ULONG_PTR));
+    unsigned mine = 0;
+    for (ULONG i = 0; i < count; ++i)
+        if (entries[i].owner == pid) ++mine;
+    std::printf("%u\n", mine);
+    return 0;
+}
+
+struct WindowCount {
+    DWORD pid;
+    unsigned count = 0;
+};
+
+BOOL CALLBACK CountOfProcess(HWND window, LPARAM param) {
+    auto* data = reinterpret_cast<WindowCount*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == data->pid) ++data->count;
+    return TRUE;
+}
+
+int Windows(const wchar_t* cls) {
+    WindowCount data{ProcessOf(cls)};
+    if (!data.pid) return 1;
+    EnumWindows(&CountOfProcess, reinterpret_cast<LPARAM>(&data));
+    std::printf("%u\n", data.count);
+    return 0;
+}
+
+struct BoxData {
+    std::wstring title;
+    HWND box = nullptr;
+};
+
+BOOL CALLBACK FindBox(HWND window, LPARAM param) {
+    auto* data = reinterpret_cast<BoxData*>(param);
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    if (IsWindowVisible(window) && data->title == text && GetDlgItem(window, 0xFFFF)) {
+        data->box = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int Text(const wchar_t* title) {
+    BoxData data;
+    data.title = title;
+    EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&data));
+    if (!data.box) return 1;
+    wchar_t text[4096] = {};
+    GetDlgItemTextW(data.box, 0xFFFF, text, 4096);
+    std::wstring line;
+    for (const wchar_t* p = text; *p; ++p) {
+        if (*p == L'\r') continue;
+        if (*p == L'\n') line += L" | ";
+        else line += *p;
+    }
+    const int n = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(n > 0 ? n : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, &utf8[0], n, nullptr, nullptr);
+    std::printf("%s\n", utf8.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -78,6 +227,13 @@ int wmain(int argc, wchar_t** argv) {
     if (mode == L"wait" && argc == 4) return Wait(argv[2], argv[3], true);
     if (mode == L"gone" && argc == 4) return Wait(argv[2], argv[3], false);
     if (mode == L"tray" && argc == 4) return Tray(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: hostctl post|count|wait|gone|tray ...\n");
+    if (mode == L"hold" && argc == 5) return Hold(argv[2], argv[3], argv[4]);
+    if (mode == L"repeat" && argc == 7) return Repeat(argv[2], argv[3], argv[4], argv[5], argv[6]);
+    if (mode == L"ping" && argc == 4) return Ping(argv[2], argv[3]);
+    if (mode == L"handles" && argc == 3) return Handles(argv[2]);
+    if (mode == L"windows" && argc == 3) return Windows(argv[2]);
+    if (mode == L"text" && argc == 3) return Text(argv[2]);
+    std::fprintf(stderr, "usage: hostctl post|count|wait|gone|tray|hold|repeat|ping|handles|"
+                         "windows|text ...\n");
     return 2;
 }
