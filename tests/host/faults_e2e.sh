@@ -101,8 +101,8 @@ start() {
     hostctl wait TKyrcMainForm 20 || fail "$1: no main form window"
 }
 
-# close_box: presses OK on the box (the only dialog open).
-close_box() { hostctl post '#32770' $WM_COMMAND 1 0; }
+# close_box: presses OK on the program's box.
+close_box() { hostctl ok ZADAzirodo; }
 
 # quit WHAT: closes any box, then the menu's quit; the program ends with status 0.
 quit() {

@@ -13,9 +13,11 @@
 //   hostctl ping CLASS SECONDS             "answering" when the window handles a message
 //                                          within SECONDS, else "hung"
 //   hostctl handles CLASS                  prints the system handles of the window's process
-//   hostctl windows CLASS                  prints the top-level windows of its process
+//   hostctl windows CLASS                  prints how many top-level windows its process has
+//   hostctl list CLASS                     lists them: class, visible, rectangle, title
 //   hostctl text TITLE                     prints the message of the visible message box
 //                                          titled TITLE (UTF-8, lines joined by " | ")
+//   hostctl ok TITLE                       presses OK on that message box
 // Numbers are decimal or 0x hex. Exit status: 0 done, 1 timed out or not found, 2 usage.
 #include <windows.h>
 
@@ -161,8 +163,16 @@ int Handles(const wchar_t* cls) {
     return 0;
 }
 
+std::string Utf8(const std::wstring& text) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(n > 0 ? n : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &utf8[0], n, nullptr, nullptr);
+    return utf8.c_str();
+}
+
 struct WindowCount {
     DWORD pid;
+    bool list;
     unsigned count = 0;
 };
 
@@ -170,15 +180,26 @@ BOOL CALLBACK CountOfProcess(HWND window, LPARAM param) {
     auto* data = reinterpret_cast<WindowCount*>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    if (pid == data->pid) ++data->count;
+    if (pid != data->pid) return TRUE;
+    ++data->count;
+    if (data->list) {
+        wchar_t cls[128] = {}, title[256] = {};
+        GetClassNameW(window, cls, 128);
+        GetWindowTextW(window, title, 256);
+        RECT r{};
+        GetWindowRect(window, &r);
+        std::printf("%s %s %ld,%ld-%ld,%ld %s\n", Utf8(cls).c_str(),
+                    IsWindowVisible(window) ? "visible" : "hidden", r.left, r.top, r.right,
+                    r.bottom, Utf8(title).c_str());
+    }
     return TRUE;
 }
 
-int Windows(const wchar_t* cls) {
-    WindowCount data{ProcessOf(cls)};
+int Windows(const wchar_t* cls, bool list) {
+    WindowCount data{ProcessOf(cls), list};
     if (!data.pid) return 1;
     EnumWindows(&CountOfProcess, reinterpret_cast<LPARAM>(&data));
-    std::printf("%u\n", data.count);
+    if (!list) std::printf("%u\n", data.count);
     return 0;
 }
 
@@ -198,23 +219,30 @@ BOOL CALLBACK FindBox(HWND window, LPARAM param) {
     return TRUE;
 }
 
-int Text(const wchar_t* title) {
+HWND MessageBoxTitled(const wchar_t* title) {
     BoxData data;
     data.title = title;
     EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&data));
-    if (!data.box) return 1;
+    return data.box;
+}
+
+int Ok(const wchar_t* title) {
+    const HWND box = MessageBoxTitled(title);
+    return box && PostMessageW(box, WM_COMMAND, IDOK, 0) ? 0 : 1;
+}
+
+int Text(const wchar_t* title) {
+    const HWND box = MessageBoxTitled(title);
+    if (!box) return 1;
     wchar_t text[4096] = {};
-    GetDlgItemTextW(data.box, 0xFFFF, text, 4096);
+    GetDlgItemTextW(box, 0xFFFF, text, 4096);
     std::wstring line;
     for (const wchar_t* p = text; *p; ++p) {
         if (*p == L'\r') continue;
         if (*p == L'\n') line += L" | ";
         else line += *p;
     }
-    const int n = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(n > 0 ? n : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, &utf8[0], n, nullptr, nullptr);
-    std::printf("%s\n", utf8.c_str());
+    std::printf("%s\n", Utf8(line).c_str());
     return 0;
 }
 
@@ -231,9 +259,11 @@ int wmain(int argc, wchar_t** argv) {
     if (mode == L"repeat" && argc == 7) return Repeat(argv[2], argv[3], argv[4], argv[5], argv[6]);
     if (mode == L"ping" && argc == 4) return Ping(argv[2], argv[3]);
     if (mode == L"handles" && argc == 3) return Handles(argv[2]);
-    if (mode == L"windows" && argc == 3) return Windows(argv[2]);
+    if (mode == L"windows" && argc == 3) return Windows(argv[2], false);
+    if (mode == L"list" && argc == 3) return Windows(argv[2], true);
     if (mode == L"text" && argc == 3) return Text(argv[2]);
+    if (mode == L"ok" && argc == 3) return Ok(argv[2]);
     std::fprintf(stderr, "usage: hostctl post|count|wait|gone|tray|hold|repeat|ping|handles|"
-                         "windows|text ...\n");
+                         "windows|list|text|ok ...\n");
     return 2;
 }
