@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/paths.h"
 #include "platform/error_box_win.h"
 #include "platform/registry_win.h"
 #include "platform/text_win.h"
@@ -470,6 +471,29 @@ TEST_F(SettingFormTest, ARefusedHotkeyTurnsToTheHotkeyPageAndSavesNothing) {
     refuse_hotkey = false;
     Click("OKBtn");
     EXPECT_EQ(form->Handle(), nullptr);
+    EXPECT_TRUE(HasVersion());
+}
+
+TEST_F(SettingFormTest, TemporaryFolderTooLongIsRefusedAfterOkTooAndARelativeOneMadeWhole) {
+    Open();
+    Click("JpegCheck");
+    ASSERT_TRUE(Enabled("TempFolderEdit"));
+    Type("TempFolderEdit", "C:\\" + std::string(250, 't'));
+    SelectTab(4);
+    Click("OKBtn");
+    EXPECT_EQ(errors.texts, std::vector<std::string>{kTempFolderTooLong});  // shown, not silent
+    ASSERT_NE(form->Handle(), nullptr);
+    EXPECT_EQ(ShownPage(), 1);
+    EXPECT_EQ(applied, 0);
+    EXPECT_FALSE(HasVersion());
+
+    Type("TempFolderEdit", "一時");
+    Click("OKBtn");
+    EXPECT_EQ(form->Handle(), nullptr);
+    wchar_t current[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, current);
+    EXPECT_EQ(holder.TempFolderEdit.Text(), JoinPath(Narrow(current), "一時"));
+    EXPECT_EQ(applied, 1);
     EXPECT_TRUE(HasVersion());
 }
 
