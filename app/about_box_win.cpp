@@ -43,6 +43,10 @@ void TAboutBox::FormCreate() {
     link_->SetLink(std::string("mailto:") + kAboutMail);
     AddChild(h, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 115, 175, 64, 33, IDOK,
              font_.Get());
+    // Left of the OK button, in two short lines.
+    small_font_ = MakeFont(L"MS UI Gothic", 12);
+    AddChild(h, L"STATIC", Widen(kAboutLicenses).c_str(), SS_LEFT | SS_NOPREFIX, 8, 177, 104, 30,
+             IDC_LICENSES, small_font_.Get());
     SetClientSizeCentred(h, 294, 214);
     SetFocus(GetDlgItem(h, IDOK));
 }
@@ -68,6 +72,9 @@ INT_PTR TAboutBox::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
         case WM_CTLCOLORSTATIC: {
             const HDC dc = reinterpret_cast<HDC>(wparam);
             const HWND control = reinterpret_cast<HWND>(lparam);
+            // The licence note lies outside the white panel.
+            if (GetDlgCtrlID(control) == IDC_LICENSES)
+                return Dialog::HandleMessage(msg, wparam, lparam);
             SetBkColor(dc, RGB(255, 255, 255));
             SetTextColor(dc, GetDlgCtrlID(control) == IDC_PRODUCT_NAME ? RGB(0, 0, 255)
                                                                       : RGB(0, 0, 0));

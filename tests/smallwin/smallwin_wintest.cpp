@@ -294,6 +294,7 @@ TEST(AboutBox, TextsAndTheMailLink) {
         EXPECT_EQ(Text(dlg, TAboutBox::IDC_PRODUCT_NAME), "ZADAzirodo");
         EXPECT_EQ(Text(dlg, TAboutBox::IDC_VERSION), "Version 1.55");
         EXPECT_EQ(Text(dlg, TAboutBox::IDC_AUTHOR), kAboutAuthor);
+        EXPECT_NE(Text(dlg, TAboutBox::IDC_LICENSES).find("LICENSES"), std::string::npos);
         RECT client;
         GetClientRect(dlg, &client);
         EXPECT_EQ(client.right, Scale(294));
