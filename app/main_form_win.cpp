@@ -157,6 +157,7 @@ LRESULT Win32MainForm::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
         if (wparam) Guarded([this] { form_.EndSession(true); });
         break;
     case WM_CLOSE:
+        // Also how the setup and the uninstaller end a running instance.
         CloseMainForm();
         return 0;
     case WM_COMMAND:

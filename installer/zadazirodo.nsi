@@ -50,6 +50,7 @@ VIAddVersionKey /LANG=1041 "LegalCopyright" "© ${PUBLISHER}"
 !include WinVer.nsh
 !include nsDialogs.nsh
 !include WinMessages.nsh
+!include Sections.nsh
 
 Var StartAtLogon      ; 1: write the Run value
 Var StartAtLogonBox
@@ -59,6 +60,8 @@ Var PurgeBox
 
 !define MUI_ICON "${SOURCE}/app/res/kyrc.ico"
 !define MUI_UNICON "${SOURCE}/app/res/kyrc.ico"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${STAGE}/wizard.bmp"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${STAGE}/wizard.bmp"
 !define MUI_ABORTWARNING
 !define MUI_UNABORTWARNING
 
@@ -72,7 +75,7 @@ Page custom OptionsPage OptionsLeave
 !insertmacro MUI_PAGE_INSTFILES
 
 !define MUI_FINISHPAGE_TITLE "${PRODUCT} のセットアップの完了"
-!define MUI_FINISHPAGE_TEXT "${PRODUCT} をインストールしました。$\r$\n$\r$\n起動すると、タスクトレイにアイコンが表示されます。アイコンを右クリックして「設定...」を選ぶと、壁紙フォルダや変更の間隔を指定できます。$\r$\n$\r$\n[完了] を押すと、セットアップを閉じます。"
+!define MUI_FINISHPAGE_TEXT "${PRODUCT} をインストールしました。$\r$\n$\r$\nタスクトレイのアイコンを右クリックして「設定...」を選ぶと、壁紙フォルダや変更の間隔を指定できます。"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\KYRC.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "${PRODUCT}を起動する"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\Readme.txt"
@@ -83,7 +86,7 @@ Page custom OptionsPage OptionsLeave
 
 UninstPage custom un.ConfirmPage un.ConfirmLeave
 !insertmacro MUI_UNPAGE_INSTFILES
-!define MUI_FINISHPAGE_TITLE "${PRODUCT} のアンインストールの完了"
+!define MUI_FINISHPAGE_TITLE "アンインストールの完了"
 !define MUI_FINISHPAGE_TEXT "${PRODUCT} をこのコンピューターから削除しました。$\r$\n$\r$\n[完了] を押すと、アンインストーラーを閉じます。"
 !insertmacro MUI_UNPAGE_FINISH
 
@@ -186,11 +189,6 @@ FunctionEnd
 
 ; ---- installer ----
 
-Function .onInit
-    !insertmacro CommonInit
-    StrCpy $StartAtLogon ${BST_CHECKED}
-FunctionEnd
-
 Function OptionsPage
     !insertmacro MUI_HEADER_TEXT "追加のオプション" "${PRODUCT} の起動のしかたを選んでください。"
     nsDialogs::Create 1018
@@ -218,7 +216,7 @@ Function FinishShow
     ${EndIf}
 FunctionEnd
 
-Section "-${PRODUCT}"
+Section "-prepare"
     Call EndKyrc
 
     ; Moved to another folder: the old copy goes, so that only one is left.
@@ -229,15 +227,23 @@ Section "-${PRODUCT}"
         DetailPrint "前のフォルダ $0 から削除しています..."
         !insertmacro RemoveProgramFiles "$0"
     ${EndIf}
+SectionEnd
 
+; One of the two goes, chosen by .onInit (so the space needed is that of one).
+Section "-x64" SecX64
     SetOutPath "$INSTDIR"
-    ${If} ${RunningX64}
-        File "${STAGE}/x64/KYRC.exe"
-        File "${STAGE}/x64/KyrcReg.exe"
-    ${Else}
-        File "${STAGE}/x86/KYRC.exe"
-        File "${STAGE}/x86/KyrcReg.exe"
-    ${EndIf}
+    File "${STAGE}/x64/KYRC.exe"
+    File "${STAGE}/x64/KyrcReg.exe"
+SectionEnd
+
+Section "-x86" SecX86
+    SetOutPath "$INSTDIR"
+    File "${STAGE}/x86/KYRC.exe"
+    File "${STAGE}/x86/KyrcReg.exe"
+SectionEnd
+
+Section "-common"
+    SetOutPath "$INSTDIR"
     File "${STAGE}/common/KYRC.HLP"
     File "${STAGE}/common/Readme.txt"
     SetOutPath "$INSTDIR\LICENSES"
@@ -283,6 +289,16 @@ Section "-${PRODUCT}"
     ${EndIf}
 SectionEnd
 
+Function .onInit
+    !insertmacro CommonInit
+    ${If} ${RunningX64}
+        !insertmacro UnselectSection ${SecX86}
+    ${Else}
+        !insertmacro UnselectSection ${SecX64}
+    ${EndIf}
+    StrCpy $StartAtLogon ${BST_CHECKED}
+FunctionEnd
+
 ; ---- uninstaller ----
 
 Function un.onInit
@@ -303,7 +319,7 @@ Function un.ConfirmPage
     ${If} $0 == error
         Abort
     ${EndIf}
-    ${NSD_CreateLabel} 0 0 100% 20u "次のフォルダから ${PRODUCT} を削除します。動いている ${PRODUCT} は終了させます。"
+    ${NSD_CreateLabel} 0 0 100% 20u "${PRODUCT} を次のフォルダから削除します。${PRODUCT} が動いているときは、先に終了させます。"
     Pop $0
     ${NSD_CreateText} 0 22u 100% 12u "$INSTDIR"
     Pop $0
@@ -311,7 +327,7 @@ Function un.ConfirmPage
     ${NSD_CreateCheckbox} 0 46u 100% 12u "設定も削除する"
     Pop $PurgeBox
     ${NSD_SetState} $PurgeBox $Purge
-    ${NSD_CreateLabel} 12u 62u -12u 36u "壁紙フォルダやホットキーなどの設定（レジストリの HKEY_CURRENT_USER\${STORE_KEY}）も削除します。オフのままなら、あとでインストールし直したときに同じ設定で使えます。"
+    ${NSD_CreateLabel} 12u 62u -12u 36u "壁紙フォルダやホットキーなど、${PRODUCT} の設定も削除します。オフのままなら、あとでインストールし直したときに同じ設定で使えます。"
     Pop $0
     GetDlgItem $0 $HWNDPARENT 1
     SendMessage $0 ${WM_SETTEXT} 0 "STR:$(^UninstallBtn)"

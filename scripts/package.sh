@@ -35,6 +35,12 @@ notepad_text "$jpeg_src/LICENSE.md" > "$stage/common/LICENSES/libjpeg-turbo-LICE
 notepad_text "$jpeg_src/README.ijg" > "$stage/common/LICENSES/libjpeg-turbo-README-ijg.txt"
 notepad_text /usr/share/doc/mingw-w64-common/copyright > "$stage/common/LICENSES/mingw-w64-runtime.txt"
 notepad_text /usr/share/doc/gcc-mingw-w64-base/copyright > "$stage/common/LICENSES/gcc-runtime.txt"
+# The picture of the setup's first and last page: sky, hills and the program's icon.
+convert -size 164x314 gradient:'#1f5fae'-'#9fd0f4' \
+    \( -size 164x90 xc:none -fill '#3f9a3a' -draw 'ellipse 40,95 110,45 0,360' \
+       -fill '#2f7f2c' -draw 'ellipse 140,100 100,50 0,360' \) -gravity south -composite \
+    \( "$top/app/res/kyrc.ico[2]" -filter point -resize 96x96 \) -gravity north \
+    -geometry +0+36 -composite -type TrueColor BMP3:"$stage/wizard.bmp"
 cp "$dist/i686/KYRC.HLP" "$stage/common/"
 cp "$dist/i686/KYRC.exe" "$dist/i686/KyrcReg.exe" "$stage/x86/"
 cp "$dist/x86_64/KYRC.exe" "$dist/x86_64/KyrcReg.exe" "$stage/x64/"

@@ -3,8 +3,8 @@
 //   pkgcheck procs NAME           the full path of every running process whose file is NAME
 //   pkgcheck lnk FILE             a shortcut's target, arguments and working folder, one a line
 //   pkgcheck folder local|programs  the user's local application data or Start menu programs
-//   pkgcheck click TITLE ID       BM_CLICK posted to control ID of the top-level window TITLE
-//   pkgcheck wait TITLE SECONDS   waits until a visible top-level window TITLE exists
+//   pkgcheck click TITLE ID       BM_CLICK posted to control ID of the window titled TITLE...
+//   pkgcheck wait TITLE SECONDS   waits until a visible top-level window titled TITLE... exists
 // Output is UTF-8 with LF line ends. Exit status: 0 done, 1 failed or timed out, 2 usage.
 #include <windows.h>
 
@@ -89,9 +89,26 @@ int UserFolder(const std::wstring& which) {
     return 0;
 }
 
+struct TitleSearch {
+    std::wstring prefix;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchTitle(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<TitleSearch*>(param);
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    if (!IsWindowVisible(window) || std::wstring(text).rfind(search->prefix, 0) != 0) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// A visible top-level window whose title begins with TITLE (a wizard adds its page's name).
 HWND FindTitle(const wchar_t* title) {
-    const HWND window = FindWindowW(nullptr, title);
-    return window && IsWindowVisible(window) ? window : nullptr;
+    TitleSearch search;
+    search.prefix = title;
+    EnumWindows(&MatchTitle, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 int Click(const wchar_t* title, const wchar_t* id) {
