@@ -105,9 +105,11 @@ Function ${un}EndKyrc
     Push $2
     Push $3
     Push $4
+    Push $5
     StrCpy $KyrcWasRunning 0
     retry:
-    StrCpy $4 0                         ; tenths of a second waited
+    System::Call 'kernel32::GetTickCount() i .r4'
+    IntOp $4 $4 + 10000                 ; given up 10 s from now
     StrCpy $3 0                         ; the window already asked
     ${Do}
         System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${KYRC_MUTEX}") p .r0'
@@ -130,9 +132,12 @@ Function ${un}EndKyrc
             ${EndIf}
             ${Continue}
         ${EndIf}
-        ${If} $4 >= 100
+        System::Call 'kernel32::GetTickCount() i .r5'
+        IntOp $5 $5 - $4
+        ${If} $5 >= 0
             MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} を終了できませんでした。$\r$\n$\r$\nタスクトレイのアイコンを右クリックして「終了」を選んでから、[再試行] を押してください。" /SD IDCANCEL IDRETRY retry
             SetErrorLevel 2
+            Pop $5
             Pop $4
             Pop $3
             Pop $2
@@ -141,8 +146,8 @@ Function ${un}EndKyrc
             Abort "${PRODUCT} が終了しないため、中止しました。"
         ${EndIf}
         Sleep 100
-        IntOp $4 $4 + 1
     ${Loop}
+    Pop $5
     Pop $4
     Pop $3
     Pop $2

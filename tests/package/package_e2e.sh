@@ -117,16 +117,20 @@ setup_dos=$(winepath -w "$setup")
 install() {
     wine "$setup_dos" /S "$@" >>"$work/wine.log" 2>&1
 }
-# uninstall [ARGS...]: Uninstall.exe copies itself away and returns at once; done once the
-# install folder is gone.
-uninstall() {
-    wine "$inst\\Uninstall.exe" /S "$@" >>"$work/wine.log" 2>&1 || return 1
+# uninstall_from DIR [ARGS...]: DIR's Uninstall.exe copies itself away and returns at once;
+# done once DIR is gone.
+uninstall_from() {
+    local dir=$1 dir_unix
+    shift
+    dir_unix=$(winepath -u "$dir" 2>/dev/null)
+    wine "$dir\\Uninstall.exe" /S "$@" >>"$work/wine.log" 2>&1 || return 1
     for _ in $(seq 1 120); do
-        [ -e "$inst_unix" ] || return 0
+        [ -e "$dir_unix" ] || return 0
         sleep 0.25
     done
     return 1
 }
+uninstall() { uninstall_from "$inst" "$@"; }
 kyrc_procs() { pkgcheck procs KYRC.exe; }
 
 install || fail "silent install: exit status $?"
@@ -231,6 +235,22 @@ regshow 'Software\QAV Soft\Other' | grep -q 'Keep: REG_SZ "1"' || fail "/PURGE t
 note "ok: purge"
 wine reg delete 'HKCU\Software\QAV Soft\Other' /f >/dev/null 2>&1
 
+# ---- /D= another folder: the copy in the old one goes ----
+other='C:\ツール\壁紙'
+other_unix=$(winepath -u "$other" 2>/dev/null)
+install
+install "/D=$other" || fail "install /D=: exit status $?"
+[ -e "$inst_unix" ] && fail "install /D=: the old folder is left: $(find "$inst_unix")"
+got_files=$(cd "$other_unix" 2>/dev/null && find . -type f | sed 's|^\./||' | sort)
+[ "$got_files" = "$expected_files" ] || fail "install /D=: files: $(echo $got_files)"
+regshow "$uninst_key" | grep -qxF "  InstallLocation: REG_SZ \"$other\"" &&
+    regshow "$run_key" | grep -qxF "  ZADAzirodo: REG_SZ \"\"$other\\KYRC.exe\"\"" &&
+    [ "$(pkgcheck lnk "$lnk" | head -n 1)" = "$other\\KYRC.exe" ] ||
+    fail "install /D=: the entry, the Run value or the shortcut does not name $other"
+uninstall_from "$other" || fail "uninstall from $other did not finish"
+[ "$(regshow "$uninst_key")" = absent ] && [ ! -e "$menu_unix" ] &&
+    note "ok: /D= to a folder of its own and back out" || fail "uninstall from $other left things"
+
 # ---- the temporary bitmap folder (64-bit run) ----
 if [ "$arch" = x64 ]; then
     home_dos=$(wine cmd /c 'echo %HOMEDRIVE%%HOMEPATH%' | tr -d '\r')
@@ -238,9 +258,12 @@ if [ "$arch" = x64 ]; then
     temp_dos=$(wine cmd /c 'echo %TEMP%' | tr -d '\r')
     # Case: stored TempFolder ("-" none) | folder | other file in it ("-" none) |
     #       wallpaper is its WALL.BMP (1/0) | removed (1/0)
+    # One install, copied back for every case: the uninstaller needs no more.
+    install || fail "install: exit status $?"
+    cp -a "$inst_unix" "$work/installed"
     while IFS='|' read -r stored folder extra wallpaper removed; do
         [ -n "$stored" ] || continue
-        install || fail "install: exit status $?"
+        [ -e "$inst_unix" ] || cp -a "$work/installed" "$inst_unix"
         wine reg delete 'HKCU\Software\QAV Soft' /f >/dev/null 2>&1
         [ "$stored" = - ] ||
             wine reg add 'HKCU\Software\QAV Soft\KYRC\Standard' /v TempFolder /d "$stored" /f \
@@ -274,8 +297,21 @@ $temp_dos\\KYRCTEMP|$temp_dos\\KYRCTEMP|-|0|1
 C:\\pics\\tmp|C:\\pics\\tmp|-|0|0
 -|$temp_dos\\KYRCTEMP|-|0|1
 EOF
-    # Holding nothing but our settings, "Software\QAV Soft" goes with them.
+    # A program that does not end: the silent setup gives up, leaving the files alone.
     install
+    echo marked >> "$inst_unix/Readme.txt"
+    wine "$bin/pkgcheck.exe" hold hKyrc 60 >>"$work/wine.log" 2>&1 &
+    holder=$!
+    sleep 2
+    install
+    status=$?
+    kill "$holder" 2>/dev/null
+    wait "$holder" 2>/dev/null
+    [ "$status" = 2 ] && tail -c 7 "$inst_unix/Readme.txt" | grep -q marked &&
+        note "ok: a program that does not end stops the setup" ||
+        fail "a program that does not end: setup status $status, files replaced or not"
+
+    # Holding nothing but our settings, "Software\QAV Soft" goes with them.
     wine reg add 'HKCU\Software\QAV Soft\KYRC\Standard' /v Interval /d 7 /f >/dev/null 2>&1
     uninstall /PURGE
     [ "$(regshow 'Software\QAV Soft')" = absent ] || fail "/PURGE left an empty Software\\QAV Soft"

@@ -5,6 +5,7 @@
 //   pkgcheck folder local|programs  the user's local application data or Start menu programs
 //   pkgcheck click TITLE ID       BM_CLICK posted to control ID of the window titled TITLE...
 //   pkgcheck wait TITLE SECONDS   waits until a visible top-level window titled TITLE... exists
+//   pkgcheck hold MUTEX SECONDS   holds the named mutex, as a program that does not end would
 // Output is UTF-8 with LF line ends. Exit status: 0 done, 1 failed or timed out, 2 usage.
 #include <windows.h>
 
@@ -61,8 +62,11 @@ int Lnk(const wchar_t* file) {
         IPersistFile* persist = nullptr;
         if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
             wchar_t target[MAX_PATH] = L"", args[MAX_PATH] = L"", dir[MAX_PATH] = L"";
-            if (SUCCEEDED(persist->Load(file, STGM_READ)) &&
-                SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH))) {
+            // The target as the shell finds it: through the item list, which holds the full
+            // Unicode path (the link's plain path may be stored in the ANSI code page).
+            PIDLIST_ABSOLUTE item = nullptr;
+            if (SUCCEEDED(persist->Load(file, STGM_READ)) && SUCCEEDED(link->GetIDList(&item)) &&
+                item && SHGetPathFromIDListW(item, target)) {
                 link->GetArguments(args, MAX_PATH);
                 link->GetWorkingDirectory(dir, MAX_PATH);
                 PrintLine(target);
@@ -70,6 +74,7 @@ int Lnk(const wchar_t* file) {
                 PrintLine(dir);
                 status = 0;
             }
+            CoTaskMemFree(item);
             persist->Release();
         }
         link->Release();
@@ -127,6 +132,14 @@ int Wait(const wchar_t* title, const wchar_t* seconds) {
     return 0;
 }
 
+int Hold(const wchar_t* mutex, const wchar_t* seconds) {
+    const HANDLE handle = CreateMutexW(nullptr, FALSE, mutex);
+    if (!handle) return 1;
+    Sleep(static_cast<DWORD>(std::wcstol(seconds, nullptr, 10) * 1000));
+    CloseHandle(handle);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -136,8 +149,9 @@ int wmain(int argc, wchar_t** argv) {
     if (mode == L"folder" && argc == 3) return UserFolder(argv[2]);
     if (mode == L"click" && argc == 4) return Click(argv[2], argv[3]);
     if (mode == L"wait" && argc == 4) return Wait(argv[2], argv[3]);
+    if (mode == L"hold" && argc == 4) return Hold(argv[2], argv[3]);
     std::fputs("usage: pkgcheck procs NAME | lnk FILE | folder local|programs |"
-               " click TITLE ID | wait TITLE SECONDS\n",
+               " click TITLE ID | wait TITLE SECONDS | hold MUTEX SECONDS\n",
                stderr);
     return 2;
 }
