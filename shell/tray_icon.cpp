@@ -153,8 +153,12 @@ void TTrayIcon::UpdateTray(TrayAction action) {
         shell_.StartRetryTimer(kAddRetryMs);
         break;
     case TrayAction::Modify:
-        if (!shell_.NotifyIcon(TrayAction::Modify, record))
-            throw EOutOfResources(kCannotRegister);
+        if (shell_.NotifyIcon(TrayAction::Modify, record)) break;
+        if (!wait_for_taskbar_) throw EOutOfResources(kCannotRegister);
+        // The taskbar lost the icon (it is being made anew): it is added again once it is
+        // there.
+        registered_ = false;
+        UpdateTray(TrayAction::Add);
         break;
     case TrayAction::Delete:
         shell_.NotifyIcon(TrayAction::Delete, record);

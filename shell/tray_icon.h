@@ -106,8 +106,9 @@ public:
     void SetTipHelp(const std::string& tip);
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
-    // A program started before the taskbar: a refused add raises nothing and is tried again
-    // (RetryAdd, ShellRestarted) until the shell takes the icon.
+    // A program started before the taskbar: a refused add, or a refused modify of an icon the
+    // taskbar lost, raises nothing and is tried again as an add (RetryAdd, ShellRestarted)
+    // until the shell takes the icon.
     bool WaitForTaskbar() const { return wait_for_taskbar_; }
     void SetWaitForTaskbar(bool wait) { wait_for_taskbar_ = wait; }
 

@@ -403,6 +403,31 @@ TEST_F(WaitingIconTest, RetriesStopAfterTheirTimeAndTheBroadcastStillAdds) {
     EXPECT_TRUE(icon->Registered());
 }
 
+TEST_F(WaitingIconTest, AnIconTheTaskbarLostIsAddedAgainInsteadOfAnError) {
+    TTrayIcon icon(&form, shell);
+    icon.SetWaitForTaskbar(true);
+    icon.SetIcon(&picture);
+    icon.SetVisible(true);
+    ASSERT_TRUE(icon.Registered());
+    shell.held.clear();  // the taskbar went away with the icon
+    shell.refuse_add = true;
+    EXPECT_NO_THROW(icon.SetTipHelp("ZADAzirodo - b.bmp"));
+    EXPECT_FALSE(icon.Registered());
+    EXPECT_TRUE(icon.AddPending());
+    EXPECT_EQ(shell.retry_ms, kAddRetryMs);
+    shell.refuse_add = false;
+    TTrayIcon::ShellRestarted();
+    ASSERT_TRUE(icon.Registered());
+    EXPECT_EQ(shell.calls.back().second.tip, "ZADAzirodo - b.bmp");
+
+    shell.held.clear();  // a new taskbar that is ready at once: added straight away
+    icon.SetIcon(&other);
+    EXPECT_TRUE(icon.Registered());
+    EXPECT_EQ(shell.calls.back().first, TrayAction::Add);
+    EXPECT_EQ(shell.calls.back().second.icon, other.Handle());
+    EXPECT_EQ(shell.retry_ms, 0u);
+}
+
 TEST_F(WaitingIconTest, AnIconTheShellTookWithoutSayingSoCountsAsAdded) {
     TTrayIcon icon(&form, shell);
     icon.SetWaitForTaskbar(true);
