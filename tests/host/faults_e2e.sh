@@ -150,8 +150,8 @@ seed '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:\\pics;
 wine "$bin/regcheck.exe" dump 'Software\QAV Soft\KYRC' > "$work/store-before"
 start "bad values"
 if wait_boxes 1 15; then
-    text=$(hostctl text ZADAzirodo)
-    expected="'Standard\\Interval' のデータ型が不正です | 'OnEnd\\Tile' のデータ型が不正です"
+    text=$(hostctl box ZADAzirodo)
+    expected="'Standard\\Interval' のデータ型が不正です"$'\n'"'OnEnd\\Tile' のデータ型が不正です"
     [ "$text" = "$expected" ] && note "ok: one box names both bad values with their sections" ||
         fail "bad values: the box says '$text'"
 else
@@ -194,7 +194,7 @@ for _ in $(seq 1 40); do grep -q . "$work/hold" && break; sleep 0.25; done
 start "held hotkey"
 started=$SECONDS
 if wait_boxes 1 15; then
-    text=$(hostctl text ZADAzirodo)
+    text=$(hostctl box ZADAzirodo)
     [ "$text" = "Ctrl+Alt+Fは設定できません" ] && note "ok: the refused key is reported" ||
         fail "held hotkey: the box says '$text'"
 else
@@ -224,7 +224,7 @@ seed '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:\\jpegs
     '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\OnStart]' '"StartChange"="1"'
 start "no temporary folder"
 if wait_boxes 1 15; then
-    text=$(hostctl text ZADAzirodo)
+    text=$(hostctl box ZADAzirodo)
     case $text in
         テンポラリフォルダが作成できません*) note "ok: the temporary folder's message" ;;
         *) fail "no temporary folder: the box says '$text'" ;;

@@ -6,6 +6,18 @@
 //   hostctl gone CLASS SECONDS             waits until no window of CLASS exists
 //   hostctl tray CLASS ID                  prints "present" when the shell knows icon ID of
 //                                          the window of CLASS, else "absent"
+//   hostctl windows CLASS                  prints how many top-level windows of CLASS exist,
+//                                          shown or hidden
+//   hostctl front                          prints the foreground window as CLASS|TITLE|TEXT,
+//                                          TEXT being a message box's text
+//   hostctl box TITLE                      prints the text of the message box titled TITLE
+//   hostctl hotkey MODS VK                 prints "free" when this program can register the
+//                                          key, else "taken"
+//   hostctl center TITLE TEXT              prints the screen centre "X Y" of the control
+//                                          showing TEXT in the window titled TITLE
+//   hostctl page TITLE                     prints the page index of the tab control in the
+//                                          window titled TITLE
+//   hostctl ok TITLE                       presses OK on the message box titled TITLE
 //   hostctl hold MODS VK SECONDS           holds a system-wide hotkey (RegisterHotKey
 //                                          modifiers), prints "held" or "refused", then waits
 //   hostctl repeat CLASS MSG WP LP COUNT   posts the message COUNT times, each once the
@@ -13,11 +25,8 @@
 //   hostctl ping CLASS SECONDS             "answering" when the window handles a message
 //                                          within SECONDS, else "hung"
 //   hostctl handles CLASS                  prints the system handles of the window's process
-//   hostctl windows CLASS                  prints how many top-level windows its process has
+//   hostctl procwindows CLASS              prints how many top-level windows its process has
 //   hostctl list CLASS                     lists them: class, visible, rectangle, title
-//   hostctl text TITLE                     prints the message of the visible message box
-//                                          titled TITLE (UTF-8, lines joined by " | ")
-//   hostctl ok TITLE                       presses OK on that message box
 // Numbers are decimal or 0x hex. Exit status: 0 done, 1 timed out or not found, 2 usage.
 #include <windows.h>
 
@@ -79,6 +88,100 @@ int Tray(const wchar_t* cls, const wchar_t* id) {
     const bool known = data.hWnd && Shell_NotifyIconW(NIM_MODIFY, &data);
     std::printf("%s\n", known ? "present" : "absent");
     return 0;
+}
+
+int Windows(const wchar_t* cls) {
+    int count = 0;
+    for (HWND w = FindWindowExW(nullptr, nullptr, cls, nullptr); w;
+         w = FindWindowExW(nullptr, w, cls, nullptr))
+        ++count;
+    std::printf("%d\n", count);
+    return 0;
+}
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                      nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n,
+                        nullptr, nullptr);
+    return out;
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[1024] = {};
+    GetWindowTextW(window, text, 1024);
+    return text;
+}
+
+// The message text of a message box is its static with the identifier 0xFFFF.
+std::wstring BoxText(HWND box) {
+    const HWND text = GetDlgItem(box, 0xFFFF);
+    return text ? TextOf(text) : std::wstring();
+}
+
+int Front() {
+    const HWND window = GetForegroundWindow();
+    wchar_t cls[256] = {};
+    if (window) GetClassNameW(window, cls, 256);
+    std::printf("%s|%s|%s\n", Utf8(cls).c_str(), Utf8(window ? TextOf(window) : L"").c_str(),
+                Utf8(window ? BoxText(window) : L"").c_str());
+    return 0;
+}
+
+int Box(const wchar_t* title) {
+    const HWND box = FindWindowW(L"#32770", title);
+    if (!box || !IsWindowVisible(box)) return 1;
+    std::printf("%s\n", Utf8(BoxText(box)).c_str());
+    return 0;
+}
+
+int Hotkey(const wchar_t* mods, const wchar_t* vk) {
+    const bool free = RegisterHotKey(nullptr, 1, static_cast<UINT>(Number(mods)),
+                                     static_cast<UINT>(Number(vk))) != FALSE;
+    if (free) UnregisterHotKey(nullptr, 1);
+    std::printf("%s\n", free ? "free" : "taken");
+    return 0;
+}
+
+struct ChildSearch {
+    std::wstring text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindChild(HWND child, LPARAM param) {
+    auto* search = reinterpret_cast<ChildSearch*>(param);
+    if (!IsWindowVisible(child) || TextOf(child) != search->text) return TRUE;
+    search->found = child;
+    return FALSE;
+}
+
+int Center(const wchar_t* title, const wchar_t* text) {
+    const HWND window = FindWindowW(nullptr, title);
+    if (!window) return 1;
+    ChildSearch search;
+    search.text = text;
+    EnumChildWindows(window, &FindChild, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) return 1;
+    RECT rc{};
+    GetWindowRect(search.found, &rc);
+    std::printf("%ld %ld\n", static_cast<long>((rc.left + rc.right) / 2),
+                static_cast<long>((rc.top + rc.bottom) / 2));
+    return 0;
+}
+
+int Page(const wchar_t* title) {
+    const HWND window = FindWindowW(nullptr, title);
+    const HWND tab = window ? FindWindowExW(window, nullptr, L"SysTabControl32", nullptr) : nullptr;
+    if (!tab) return 1;
+    std::printf("%d\n", static_cast<int>(SendMessageW(tab, 0x130B, 0, 0)));  // TCM_GETCURSEL
+    return 0;
+}
+
+int Ok(const wchar_t* title) {
+    const HWND box = FindWindowW(L"#32770", title);
+    return box && GetDlgItem(box, 0xFFFF) && PostMessageW(box, WM_COMMAND, IDOK, 0) ? 0 : 1;
 }
 
 int Hold(const wchar_t* mods, const wchar_t* vk, const wchar_t* seconds) {
@@ -163,86 +266,35 @@ int Handles(const wchar_t* cls) {
     return 0;
 }
 
-std::string Utf8(const std::wstring& text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(n > 0 ? n : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &utf8[0], n, nullptr, nullptr);
-    return utf8.c_str();
-}
-
-struct WindowCount {
+struct ProcessWindows {
     DWORD pid;
     bool list;
     unsigned count = 0;
 };
 
 BOOL CALLBACK CountOfProcess(HWND window, LPARAM param) {
-    auto* data = reinterpret_cast<WindowCount*>(param);
+    auto* data = reinterpret_cast<ProcessWindows*>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     if (pid != data->pid) return TRUE;
     ++data->count;
     if (data->list) {
-        wchar_t cls[128] = {}, title[256] = {};
+        wchar_t cls[128] = {};
         GetClassNameW(window, cls, 128);
-        GetWindowTextW(window, title, 256);
         RECT r{};
         GetWindowRect(window, &r);
         std::printf("%s %s %ld,%ld-%ld,%ld %s\n", Utf8(cls).c_str(),
                     IsWindowVisible(window) ? "visible" : "hidden", r.left, r.top, r.right,
-                    r.bottom, Utf8(title).c_str());
+                    r.bottom, Utf8(TextOf(window)).c_str());
     }
     return TRUE;
 }
 
-int Windows(const wchar_t* cls, bool list) {
-    WindowCount data{ProcessOf(cls), list};
+int ProcWindows(const wchar_t* cls, bool list) {
+    ProcessWindows data{ProcessOf(cls), list};
     if (!data.pid) return 1;
     EnumWindows(&CountOfProcess, reinterpret_cast<LPARAM>(&data));
     if (!list) std::printf("%u\n", data.count);
-    return 0;
-}
-
-struct BoxData {
-    std::wstring title;
-    HWND box = nullptr;
-};
-
-BOOL CALLBACK FindBox(HWND window, LPARAM param) {
-    auto* data = reinterpret_cast<BoxData*>(param);
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    if (IsWindowVisible(window) && data->title == text && GetDlgItem(window, 0xFFFF)) {
-        data->box = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND MessageBoxTitled(const wchar_t* title) {
-    BoxData data;
-    data.title = title;
-    EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&data));
-    return data.box;
-}
-
-int Ok(const wchar_t* title) {
-    const HWND box = MessageBoxTitled(title);
-    return box && PostMessageW(box, WM_COMMAND, IDOK, 0) ? 0 : 1;
-}
-
-int Text(const wchar_t* title) {
-    const HWND box = MessageBoxTitled(title);
-    if (!box) return 1;
-    wchar_t text[4096] = {};
-    GetDlgItemTextW(box, 0xFFFF, text, 4096);
-    std::wstring line;
-    for (const wchar_t* p = text; *p; ++p) {
-        if (*p == L'\r') continue;
-        if (*p == L'\n') line += L" | ";
-        else line += *p;
-    }
-    std::printf("%s\n", Utf8(line).c_str());
     return 0;
 }
 
@@ -255,15 +307,20 @@ int wmain(int argc, wchar_t** argv) {
     if (mode == L"wait" && argc == 4) return Wait(argv[2], argv[3], true);
     if (mode == L"gone" && argc == 4) return Wait(argv[2], argv[3], false);
     if (mode == L"tray" && argc == 4) return Tray(argv[2], argv[3]);
+    if (mode == L"windows" && argc == 3) return Windows(argv[2]);
+    if (mode == L"front" && argc == 2) return Front();
+    if (mode == L"box" && argc == 3) return Box(argv[2]);
+    if (mode == L"hotkey" && argc == 4) return Hotkey(argv[2], argv[3]);
+    if (mode == L"center" && argc == 4) return Center(argv[2], argv[3]);
+    if (mode == L"page" && argc == 3) return Page(argv[2]);
+    if (mode == L"ok" && argc == 3) return Ok(argv[2]);
     if (mode == L"hold" && argc == 5) return Hold(argv[2], argv[3], argv[4]);
     if (mode == L"repeat" && argc == 7) return Repeat(argv[2], argv[3], argv[4], argv[5], argv[6]);
     if (mode == L"ping" && argc == 4) return Ping(argv[2], argv[3]);
     if (mode == L"handles" && argc == 3) return Handles(argv[2]);
-    if (mode == L"windows" && argc == 3) return Windows(argv[2], false);
-    if (mode == L"list" && argc == 3) return Windows(argv[2], true);
-    if (mode == L"text" && argc == 3) return Text(argv[2]);
-    if (mode == L"ok" && argc == 3) return Ok(argv[2]);
-    std::fprintf(stderr, "usage: hostctl post|count|wait|gone|tray|hold|repeat|ping|handles|"
-                         "windows|list|text|ok ...\n");
+    if (mode == L"procwindows" && argc == 3) return ProcWindows(argv[2], false);
+    if (mode == L"list" && argc == 3) return ProcWindows(argv[2], true);
+    std::fprintf(stderr, "usage: hostctl post|count|wait|gone|tray|windows|front|box|hotkey|"
+                         "center|page|ok|hold|repeat|ping|handles|procwindows|list ...\n");
     return 2;
 }
