@@ -72,8 +72,8 @@ wine_pid() {
     local q
     for q in $(pgrep -f "$1"); do
         [ "$q" = $$ ] && continue
-        tr '\0' '\n' < "/proc/$q/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
-            { echo "$q"; return 0; }
+        { tr '\0' '\n' < "/proc/$q/environ"; } 2>/dev/null |
+            grep -qxF "WINEPREFIX=$WINEPREFIX" && { echo "$q"; return 0; }
     done
     return 1
 }
@@ -109,7 +109,7 @@ sample() {
     local mem
     mem=$(memory "$kyrc")
     printf '%8d %7d %9s %9s %8s %8s %8s %6s\n' "$1" $((SECONDS - began)) ${mem% *} ${mem#* } \
-        "$(hostctl handles TKyrcMainForm)" "$(hostctl windows TKyrcMainForm)" \
+        "$(hostctl handles TKyrcMainForm)" "$(hostctl procwindows TKyrcMainForm)" \
         "$(ls "/proc/$server/fd" | wc -l)" "$2"
 }
 began=$SECONDS
