@@ -4,8 +4,8 @@
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
-#include <tmmintrin.h>
-#define KYRC_DITHER_SSSE3 1
+#include <immintrin.h>
+#define KYRC_DITHER_SIMD 1
 #endif
 
 namespace kyrc {
@@ -50,11 +50,18 @@ void CubeLevels(int colors, int levels[3]) {
 int OutputValue(int j, int maxj) { return (j * kMaxSample + maxj / 2) / maxj; }
 int LargestInput(int j, int maxj) { return ((2 * j + 1) * kMaxSample + maxj) / (2 * maxj); }
 
-#ifdef KYRC_DITHER_SSSE3
+#ifdef KYRC_DITHER_SIMD
 
-bool HasSsse3() {
+// 0: none, 1: SSSE3, 2: AVX2 as well (with the system saving its registers).
+int VectorLevel() {
     unsigned a = 0, b = 0, c = 0, d = 0;
-    return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_SSSE3);
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_SSSE3)) return 0;
+    if (!(c & bit_OSXSAVE) || !(c & bit_AVX)) return 1;
+    unsigned lo = 0, hi = 0;
+    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    if ((lo & 6) != 6) return 1;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d) || !(b & bit_AVX2)) return 1;
+    return 2;
 }
 
 // Shuffles that gather blue, green or red of 16 pixels from their 48 bytes (3 vectors).
@@ -74,18 +81,20 @@ struct Gather {
 
 const Gather kGather;
 
-// Six levels per colour: level = (min(max(v + dither, 0), 255) + 24) * 1286 >> 16, which the
-// constructor has checked against the tables; index = 36 red + 6 green + blue.
+// Six levels per colour. With t = min(max(v - down, 0) + up, 255), where up holds the positive
+// dither plus 24 and down the negative one, level = t * 1286 >> 16 (the constructor checks
+// this against the tables), and index = 36 red + 6 green + blue.
 #ifdef __i386__
-__attribute__((force_align_arg_pointer))
+#define KYRC_ALIGN_STACK __attribute__((force_align_arg_pointer))
+#else
+#define KYRC_ALIGN_STACK
 #endif
-__attribute__((target("ssse3"))) void QuantizeSixLevels(const uint8_t* bgr, uint8_t* out,
-                                                         size_t blocks, const uint8_t* up,
-                                                         const uint8_t* down) {
+
+KYRC_ALIGN_STACK __attribute__((target("ssse3"))) void QuantizeSsse3(
+    const uint8_t* bgr, uint8_t* out, size_t blocks, const uint8_t* up, const uint8_t* down) {
     const __m128i raise = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up));
     const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(down));
     const __m128i zero = _mm_setzero_si128();
-    const __m128i offset = _mm_set1_epi16(24);
     const __m128i scale = _mm_set1_epi16(1286);
     const __m128i six = _mm_set1_epi16(6);
     __m128i masks[3][3];
@@ -104,13 +113,10 @@ __attribute__((target("ssse3"))) void QuantizeSixLevels(const uint8_t* bgr, uint
                 _mm_or_si128(_mm_shuffle_epi8(a, masks[colour][0]),
                              _mm_shuffle_epi8(b, masks[colour][1])),
                 _mm_shuffle_epi8(c, masks[colour][2]));
-            plane = _mm_subs_epu8(_mm_adds_epu8(plane, raise), lower);
-            lo[colour] = _mm_mulhi_epu16(
-                _mm_add_epi16(_mm_unpacklo_epi8(plane, zero), offset), scale);
-            hi[colour] = _mm_mulhi_epu16(
-                _mm_add_epi16(_mm_unpackhi_epi8(plane, zero), offset), scale);
+            plane = _mm_adds_epu8(_mm_subs_epu8(plane, lower), raise);
+            lo[colour] = _mm_mulhi_epu16(_mm_unpacklo_epi8(plane, zero), scale);
+            hi[colour] = _mm_mulhi_epu16(_mm_unpackhi_epi8(plane, zero), scale);
         }
-        // 6 (6 red + green) + blue
         const __m128i indexLo = _mm_add_epi16(
             _mm_mullo_epi16(_mm_add_epi16(_mm_mullo_epi16(lo[2], six), lo[1]), six), lo[0]);
         const __m128i indexHi = _mm_add_epi16(
@@ -119,7 +125,53 @@ __attribute__((target("ssse3"))) void QuantizeSixLevels(const uint8_t* bgr, uint
     }
 }
 
-#endif  // KYRC_DITHER_SSSE3
+// The same for two blocks at once, one in each half of the registers.
+KYRC_ALIGN_STACK __attribute__((target("avx2"))) void QuantizeAvx2(
+    const uint8_t* bgr, uint8_t* out, size_t pairs, const uint8_t* up, const uint8_t* down) {
+    const __m256i raise = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(up)));
+    const __m256i lower = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(down)));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i scale = _mm256_set1_epi16(1286);
+    const __m256i six = _mm256_set1_epi16(6);
+    __m256i masks[3][3];
+    for (int c = 0; c < 3; ++c) {
+        for (int v = 0; v < 3; ++v) {
+            masks[c][v] = _mm256_broadcastsi128_si256(
+                _mm_load_si128(reinterpret_cast<const __m128i*>(kGather.mask[c][v])));
+        }
+    }
+    for (size_t i = 0; i < pairs; ++i, bgr += 96, out += 32) {
+        __m256i in[3];
+        for (int v = 0; v < 3; ++v) {
+            const auto* p = reinterpret_cast<const __m128i*>(bgr + 16 * v);
+            in[v] = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(p)),
+                                            _mm_loadu_si128(p + 3), 1);
+        }
+        const __m256i a = in[0], b = in[1], c = in[2];
+        __m256i lo[3], hi[3];
+        for (int colour = 0; colour < 3; ++colour) {
+            __m256i plane = _mm256_or_si256(
+                _mm256_or_si256(_mm256_shuffle_epi8(a, masks[colour][0]),
+                                _mm256_shuffle_epi8(b, masks[colour][1])),
+                _mm256_shuffle_epi8(c, masks[colour][2]));
+            plane = _mm256_adds_epu8(_mm256_subs_epu8(plane, lower), raise);
+            lo[colour] = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(plane, zero), scale);
+            hi[colour] = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(plane, zero), scale);
+        }
+        const __m256i indexLo = _mm256_add_epi16(
+            _mm256_mullo_epi16(_mm256_add_epi16(_mm256_mullo_epi16(lo[2], six), lo[1]), six),
+            lo[0]);
+        const __m256i indexHi = _mm256_add_epi16(
+            _mm256_mullo_epi16(_mm256_add_epi16(_mm256_mullo_epi16(hi[2], six), hi[1]), six),
+            hi[0]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_packus_epi16(indexLo, indexHi));
+    }
+}
+
+#endif  // KYRC_DITHER_SIMD
 
 }  // namespace
 
@@ -159,12 +211,12 @@ ColorCubeDither::ColorCubeDither(int colors) {
             }
         }
     }
-#ifdef KYRC_DITHER_SSSE3
-    vector_ = HasSsse3() && levels[0] == 6 && levels[1] == 6 && levels[2] == 6;
+#ifdef KYRC_DITHER_SIMD
+    vector_ = levels[0] == 6 && levels[1] == 6 && levels[2] == 6 ? VectorLevel() : 0;
     for (int c = 0; c < 3 && vector_; ++c) {
         const int weight = c == 0 ? 36 : c == 1 ? 6 : 1;
         for (int u = 0; u <= kMaxSample; ++u) {
-            if (index_[c][kPad + u] != weight * ((u + 24) * 1286 >> 16)) vector_ = false;
+            if (index_[c][kPad + u] != weight * (std::min(u + 24, 255) * 1286 >> 16)) vector_ = 0;
         }
     }
 #endif
@@ -187,18 +239,23 @@ void ColorCubeDither::QuantizeRowPlain(const uint8_t* bgr, uint8_t* indices, siz
 void ColorCubeDither::QuantizeRow(const uint8_t* bgr, uint8_t* indices, size_t width,
                                   uint32_t row) const {
     size_t done = 0;
-#ifdef KYRC_DITHER_SSSE3
+#ifdef KYRC_DITHER_SIMD
     if (vector_) {
         // The three colours have the same levels, so the same dither row.
         uint8_t up[16], down[16];
         for (int x = 0; x < 16; ++x) {
             const int d = dither_[0][row & 15][x];
-            up[x] = uint8_t(d > 0 ? d : 0);
+            up[x] = uint8_t((d > 0 ? d : 0) + 24);
             down[x] = uint8_t(d < 0 ? -d : 0);
         }
-        const size_t blocks = width / 16;
-        QuantizeSixLevels(bgr, indices, blocks, up, down);
-        done = blocks * 16;
+        if (vector_ == 2) {
+            const size_t pairs = width / 32;
+            QuantizeAvx2(bgr, indices, pairs, up, down);
+            done = pairs * 32;
+        }
+        const size_t blocks = (width - done) / 16;
+        QuantizeSsse3(bgr + 3 * done, indices + done, blocks, up, down);
+        done += blocks * 16;
     }
 #endif
     // The rest starts at a multiple of 16, so the dither columns stay in step.

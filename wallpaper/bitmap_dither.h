@@ -1,7 +1,7 @@
 // libjpeg's one-pass colour quantizing with ordered dithering, done here on 24-bit rows: the
 // colour cube libjpeg builds for the colours asked (6 x 6 x 6 for 236) and its 16 x 16 dither.
-// Indices and colour table are exactly libjpeg's for the same pixels; whole rows go through a
-// vector path on processors that have SSSE3.
+// Indices and colour table are exactly libjpeg's for the same pixels; rows go through vector
+// code on processors with SSSE3 or AVX2.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +33,7 @@ private:
     uint8_t index_[3][256 + 2 * kPad];
     int dither_[3][16][16];
     std::vector<PaletteEntry> palette_;
-    bool vector_ = false;  // six levels per colour, the case the vector path computes
+    int vector_ = 0;  // six levels per colour, the case the vector paths compute: 1 SSSE3, 2 AVX2
 };
 
 }  // namespace kyrc
