@@ -1,8 +1,25 @@
 #include "app/wallpaper_files.h"
 
 #include "core/paths.h"
+#include "core/text.h"
 
 namespace kyrc {
+
+namespace {
+
+// Every entry of the folder, in one search.
+void ForEachPicture(const DirectoryEnumerator& dir, const std::string& folder, bool jpegEnabled,
+                    const std::function<void(const std::string& path)>& onPicture) {
+    const std::string pattern = JoinPath(folder, "*");
+    const std::string prefix = PatternFolder(pattern);
+    dir.Enumerate(pattern, [&](const DirectoryEntry& entry) {
+        if (!entry.directory && IsWallpaperName(entry.name, jpegEnabled)) {
+            onPicture(prefix + entry.name);
+        }
+    });
+}
+
+}  // namespace
 
 std::string PatternFolder(const std::string& pattern) {
     // In UTF-8 neither byte occurs inside a multi-byte character.
@@ -10,32 +27,32 @@ std::string PatternFolder(const std::string& pattern) {
     return at == std::string::npos ? std::string() : pattern.substr(0, at + 1);
 }
 
-void AddMatchingFiles(const DirectoryEnumerator& dir, const std::string& pattern,
+bool IsWallpaperName(const std::string& name, bool jpegEnabled) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string ext = name.substr(dot + 1);
+    if (SameTextAscii(ext, "BMP") || SameTextAscii(ext, "DIB")) return true;
+    return jpegEnabled && (SameTextAscii(ext, "JPG") || SameTextAscii(ext, "JPEG"));
+}
+
+void AddMatchingFiles(const DirectoryEnumerator& dir, const std::string& folder, bool jpegEnabled,
                       std::vector<std::string>& list) {
-    const std::string folder = PatternFolder(pattern);
-    dir.Enumerate(pattern, [&](const std::string& name) { list.push_back(folder + name); });
+    ForEachPicture(dir, folder, jpegEnabled, [&](const std::string& path) { list.push_back(path); });
 }
 
-void AddMatchingFiles(const DirectoryEnumerator& dir, const std::string& pattern,
+void AddMatchingFiles(const DirectoryEnumerator& dir, const std::string& folder, bool jpegEnabled,
                       WallpaperList& list) {
-    const std::string folder = PatternFolder(pattern);
-    dir.Enumerate(pattern, [&](const std::string& name) { list.Add(folder + name); });
-}
-
-std::vector<std::string> WallpaperPatterns(bool jpegEnabled) {
-    if (jpegEnabled) return {"*.BMP", "*.DIB", "*.JPG", "*.JPEG"};
-    return {"*.BMP", "*.DIB"};
+    ForEachPicture(dir, folder, jpegEnabled, [&](const std::string& path) { list.Add(path); });
 }
 
 std::vector<std::string> CollectWallpaperFiles(const DirectoryEnumerator& dir,
                                                const std::vector<std::string>& folders,
                                                bool jpegEnabled) {
-    const std::vector<std::string> patterns = WallpaperPatterns(jpegEnabled);
     std::vector<std::string> found;
     for (const auto& folder : folders) {
         // An empty entry names no folder; searched as it stands it would take the current one.
         if (folder.empty()) continue;
-        for (const auto& name : patterns) AddMatchingFiles(dir, JoinPath(folder, name), found);
+        AddMatchingFiles(dir, folder, jpegEnabled, found);
     }
     return found;
 }

@@ -56,12 +56,16 @@ PathCollation UserLocaleCollation() {
 }
 
 void Win32DirectoryEnumerator::Enumerate(
-    const std::string& pattern, const std::function<void(const std::string& name)>& onEntry) const {
+    const std::string& pattern, const std::function<void(const DirectoryEntry&)>& onEntry) const {
     WIN32_FIND_DATAW data;
-    FindHandle find(FindFirstFileW(Widen(pattern).c_str(), &data));
+    FindHandle find(FindFirstFileExW(Widen(pattern).c_str(), FindExInfoBasic, &data,
+                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
     if (!find.valid()) return;
+    DirectoryEntry entry;
     do {
-        onEntry(Narrow(data.cFileName));
+        entry.name = Narrow(data.cFileName);
+        entry.directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        onEntry(entry);
     } while (FindNextFileW(find.get(), &data));
 }
 

@@ -18,11 +18,12 @@ std::string UserLocaleSortKey(const std::string& path);
 // The two together: the order of the wallpaper list.
 PathCollation UserLocaleCollation();
 
-// FindFirstFileW / FindNextFileW: short 8.3 names match too, every attribute is accepted.
+// FindFirstFileExW / FindNextFileW with the basic information (no short names) and large
+// fetches; the pattern's wildcards still match short 8.3 names. Every attribute is accepted.
 class Win32DirectoryEnumerator : public DirectoryEnumerator {
 public:
     void Enumerate(const std::string& pattern,
-                   const std::function<void(const std::string& name)>& onEntry) const override;
+                   const std::function<void(const DirectoryEntry&)>& onEntry) const override;
 };
 
 // GetSystemTime.

@@ -157,7 +157,12 @@ TEST_F(ConvBmpWin, RefusesPicturesAbove2GiBBeforeAllocating) {
     EXPECT_TRUE(bitmap.Empty());
 
 #ifndef _WIN64
-    // Just under the limit, 1.9 GB does not fit a 32-bit process: a clean memory error.
+    // Linked large-address-aware, the 32-bit build gets the 4 GB of a 64-bit system: a
+    // picture just under the limit, 1.9 GB, is allocated and its missing pixels reported.
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(GetModuleHandleW(nullptr));
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        reinterpret_cast<const char*>(dos) + dos->e_lfanew);
+    EXPECT_TRUE(nt->FileHeader.Characteristics & IMAGE_FILE_LARGE_ADDRESS_AWARE);
     bmp[20] = 0;
     bmp[24] = 0;
     const uint32_t side = 44000;
@@ -166,7 +171,19 @@ TEST_F(ConvBmpWin, RefusesPicturesAbove2GiBBeforeAllocating) {
         bmp[size_t(22 + i)] = uint8_t(side >> (8 * i));
     }
     MemoryInputStream large(bmp);
-    EXPECT_THROW(ReadBitmap(large, bitmap), EOutOfMemory);
+    try {
+        ReadBitmap(large, bitmap);
+        ADD_FAILURE() << "no error";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_NE(std::string(e.what()).find("途中で終わっています"), std::string::npos);
+    }
+    EXPECT_TRUE(bitmap.Empty());
+
+    // A second one beside it does not fit: a clean memory error.
+    Bitmap held;
+    held.Allocate(int32_t(side), int32_t(side), 8);
+    MemoryInputStream again(bmp);
+    EXPECT_THROW(ReadBitmap(again, bitmap), EOutOfMemory);
     EXPECT_TRUE(bitmap.Empty());
 #endif
 }

@@ -16,17 +16,21 @@ public:
     struct Entry {
         std::string name;
         std::string shortName;  // "" when the long name is already 8.3
+        bool directory;
     };
 
     // folder is written with its trailing backslash, as a pattern's folder part.
     void Add(const std::string& folder, const std::string& name,
-             const std::string& shortName = {}) {
-        folders_[UpperAscii(folder)].push_back({name, shortName});
+             const std::string& shortName = {}, bool directory = false) {
+        folders_[UpperAscii(folder)].push_back({name, shortName, directory});
+    }
+    void AddFolder(const std::string& folder, const std::string& name) {
+        Add(folder, name, {}, true);
     }
     void Clear() { folders_.clear(); }
 
     void Enumerate(const std::string& pattern,
-                   const std::function<void(const std::string&)>& onEntry) const override {
+                   const std::function<void(const DirectoryEntry&)>& onEntry) const override {
         searched.push_back(pattern);
         const std::string folder = PatternFolder(pattern);
         const std::string mask = UpperAscii(pattern.substr(folder.size()));
@@ -35,7 +39,7 @@ public:
         for (const auto& e : it->second) {
             if (Match(mask, UpperAscii(e.name)) ||
                 (!e.shortName.empty() && Match(mask, UpperAscii(e.shortName)))) {
-                onEntry(e.name);
+                onEntry(DirectoryEntry{e.name, e.directory});
             }
         }
     }
