@@ -127,6 +127,37 @@ TEST_F(ConvBmpWin, ReplacesTheDestinationOnlyWhenTheNewBitmapIsComplete) {
     EXPECT_EQ(test::ParseBmp(Load(dest)).bitCount, 8u);
 }
 
+// The 8-bit quantizing of this build, vector paths included, gives libjpeg's own indices and
+// colour table.
+TEST_F(ConvBmpWin, EightBitOutputIsLibjpegsInThisBuild) {
+    test::JpegShape shape;
+    shape.width = 1000 + 16 + 7;
+    shape.height = 24;
+    shape.pixel = [](int x, int y) {
+        return test::Rgb{uint8_t((x * 37 + y * 11) ^ (x >> 2)), uint8_t(x * y + 3 * x),
+                         uint8_t(255 - ((x + y) * 5) % 256)};
+    };
+    const Bytes jpeg = test::EncodeJpeg(shape);
+    const std::string source = JoinPath(root, "幅広.jpg");
+    Store(source, jpeg);
+    TConvBmp conv(screen);
+    conv.JpPerformance = jpBestSpeed;
+    conv.JpPixelFormat = jf8Bit;
+    const std::string dest = JoinPath(root, "WALL.BMP");
+    ASSERT_TRUE(conv.ConvertToFile(source, dest));
+    const test::ParsedBmp bmp = test::ParseBmp(Load(dest));
+    test::ReferenceParams p;
+    p.quantize = true;
+    const test::Reference ref = test::DecodeReference(jpeg, p);
+    ASSERT_EQ(bmp.palette.size(), ref.colormap.size());
+    for (size_t i = 0; i < ref.colormap.size(); ++i) {
+        ASSERT_TRUE(bmp.palette[i].r == ref.colormap[i].r && bmp.palette[i].g == ref.colormap[i].g &&
+                    bmp.palette[i].b == ref.colormap[i].b) << "colour " << i;
+    }
+    ASSERT_EQ(bmp.rows.size(), ref.rows.size());
+    for (size_t y = 0; y < ref.rows.size(); ++y) EXPECT_EQ(bmp.rows[y], ref.rows[y]) << "row " << y;
+}
+
 TEST_F(ConvBmpWin, RefusesPicturesAbove2GiBBeforeAllocating) {
     TConvBmp conv(screen);
     const std::string dest = JoinPath(root, "WALL.BMP");
