@@ -1,7 +1,8 @@
 #include "app/wallpaper_files.h"
 
+#include <cstring>
+
 #include "core/paths.h"
-#include "core/text.h"
 
 namespace kyrc {
 
@@ -28,11 +29,18 @@ std::string PatternFolder(const std::string& pattern) {
 }
 
 bool IsWallpaperName(const std::string& name, bool jpegEnabled) {
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos) return false;
-    const std::string ext = name.substr(dot + 1);
-    if (SameTextAscii(ext, "BMP") || SameTextAscii(ext, "DIB")) return true;
-    return jpegEnabled && (SameTextAscii(ext, "JPG") || SameTextAscii(ext, "JPEG"));
+    // At most "JPEG" after the dot: read the last five bytes, folded to upper case.
+    char tail[6] = {};
+    const std::size_t n = name.size() < 5 ? name.size() : 5;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = name[name.size() - n + i];
+        tail[i] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    }
+    const auto endsWith = [&](const char* ext, std::size_t length) {
+        return n >= length && std::memcmp(tail + n - length, ext, length) == 0;
+    };
+    if (endsWith(".BMP", 4) || endsWith(".DIB", 4)) return true;
+    return jpegEnabled && (endsWith(".JPG", 4) || endsWith(".JPEG", 5));
 }
 
 void AddMatchingFiles(const DirectoryEnumerator& dir, const std::string& folder, bool jpegEnabled,

@@ -40,9 +40,14 @@ std::string UserLocaleSortKey(const std::string& path) {
     const std::wstring w = Widen(path);
     const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
     const int size = static_cast<int>(w.size());
-    const int bytes = LCMapStringW(LOCALE_USER_DEFAULT, flags, w.c_str(), size, nullptr, 0);
-    std::string key(bytes > 0 ? static_cast<std::size_t>(bytes) : 0, '\0');
     // With LCMAP_SORTKEY the destination is a byte buffer and its size is counted in bytes.
+    // Most keys fit the buffer on the stack, so one call makes them.
+    alignas(4) char buffer[1024];
+    int bytes = LCMapStringW(LOCALE_USER_DEFAULT, flags, w.c_str(), size,
+                             reinterpret_cast<LPWSTR>(buffer), sizeof buffer);
+    if (bytes > 0) return std::string(buffer, static_cast<std::size_t>(bytes - 1));
+    bytes = LCMapStringW(LOCALE_USER_DEFAULT, flags, w.c_str(), size, nullptr, 0);
+    std::string key(bytes > 0 ? static_cast<std::size_t>(bytes) : 0, '\0');
     if (bytes <= 0 || LCMapStringW(LOCALE_USER_DEFAULT, flags, w.c_str(), size,
                                    reinterpret_cast<LPWSTR>(&key[0]), bytes) != bytes) {
         return "\xFF" + path;  // no key: after every real one, by its bytes
