@@ -2,12 +2,12 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 ARCHES := i686 x86_64
-SETUP_STAMP := /var/lib/zadazirodo-setup/packages-v1
+SETUP_STAMP := /var/lib/zadazirodo-setup/packages-v2
 WINE_TEMPLATE ?= $(abspath $(BUILD))/wine/template
 CMAKE_GEN := -G "Unix Makefiles"
 MAKEFLAGS += --no-print-directory
 
-.PHONY: screenshots all setup dist native windows test test-native test-wine run run-kyrcreg clean $(ARCHES:%=build-%) $(ARCHES:%=test-%) wine-template
+.PHONY: package installer-screenshots screenshots all setup dist native windows test test-native test-wine run run-kyrcreg clean $(ARCHES:%=build-%) $(ARCHES:%=test-%) wine-template
 
 all: dist
 
@@ -33,15 +33,20 @@ windows: $(ARCHES:%=build-%)
 dist: native windows
 	bash scripts/dist.sh $(BUILD)
 
+package: dist
+	bash scripts/package.sh $(BUILD)
+
 wine-template: setup
 	bash scripts/wine-prefix.sh $(WINE_TEMPLATE)
+	bash scripts/wine-prefix.sh $(WINE_TEMPLATE)-win32 win32
 
 test: test-native test-wine
 
 test-native: native
 	cd $(BUILD)/native && ctest --output-on-failure -j$(JOBS)
 
-$(ARCHES:%=test-%): test-%: build-% wine-template
+# The Wine tests install the package too.
+$(ARCHES:%=test-%): test-%: build-% wine-template package
 	cd $(BUILD)/$* && ctest --output-on-failure -j$(JOBS)
 
 test-wine: $(ARCHES:%=test-%)
@@ -54,6 +59,9 @@ run-kyrcreg: build-i686 wine-template
 
 screenshots: build-i686 wine-template
 	bash scripts/screenshots.sh $(BUILD)
+
+installer-screenshots: package wine-template
+	bash scripts/installer-screenshots.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) dist

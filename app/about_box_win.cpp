@@ -1,5 +1,7 @@
 #include "app/about_box_win.h"
 
+#include <algorithm>
+
 #include "platform/text_win.h"
 
 namespace kyrc {
@@ -10,6 +12,28 @@ constexpr int kPanelX = 8;
 constexpr int kPanelY = 8;
 constexpr int kPanelW = 277;
 constexpr int kPanelH = 158;
+constexpr int kPanelInset = 6;  // the sunken edge and a gap
+
+// A line of the panel at its 96-DPI place, as wide as its text in the font it really got. A
+// face that fell back to a wider one moves the line left instead of losing its end at the
+// panel's edge.
+void FitLine(HWND line, int x, int y, int height) {
+    const std::wstring text = WindowText(line);
+    const HDC dc = GetDC(line);
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(line, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(line, dc);
+    const int left = Scale(kPanelX + kPanelInset);
+    const int right = Scale(kPanelX + kPanelW - kPanelInset);
+    const int width = std::min(static_cast<int>(size.cx) + 2, right - left);
+    const int at = std::max(left, std::min(Scale(x), right - width));
+    SetWindowPos(line, nullptr, at, Scale(y), width,
+                 std::max(Scale(height), static_cast<int>(size.cy)),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
 }  // namespace
 
 INT_PTR TAboutBox::ShowModal(HWND owner) {
@@ -41,8 +65,15 @@ void TAboutBox::FormCreate() {
     link_->SetBackground(RGB(255, 255, 255));
     link_->SetCaption(kAboutMail);
     link_->SetLink(std::string("mailto:") + kAboutMail);
+    FitLine(GetDlgItem(h, IDC_VERSION), px + 158, py + 79, 18);
+    FitLine(GetDlgItem(h, IDC_AUTHOR), px + 68, py + 112, 18);
+    FitLine(link_->Handle(), px + 72, py + 136, 18);
     AddChild(h, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 115, 175, 64, 33, IDOK,
              font_.Get());
+    // Left of the OK button, in two short lines.
+    small_font_ = MakeFont(L"MS UI Gothic", 12);
+    AddChild(h, L"STATIC", Widen(kAboutLicenses).c_str(), SS_LEFT | SS_NOPREFIX, 8, 177, 104, 30,
+             IDC_LICENSES, small_font_.Get());
     SetClientSizeCentred(h, 294, 214);
     SetFocus(GetDlgItem(h, IDOK));
 }
@@ -68,6 +99,9 @@ INT_PTR TAboutBox::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
         case WM_CTLCOLORSTATIC: {
             const HDC dc = reinterpret_cast<HDC>(wparam);
             const HWND control = reinterpret_cast<HWND>(lparam);
+            // The licence note lies outside the white panel.
+            if (GetDlgCtrlID(control) == IDC_LICENSES)
+                return Dialog::HandleMessage(msg, wparam, lparam);
             SetBkColor(dc, RGB(255, 255, 255));
             SetTextColor(dc, GetDlgCtrlID(control) == IDC_PRODUCT_NAME ? RGB(0, 0, 255)
                                                                       : RGB(0, 0, 0));

@@ -7,15 +7,18 @@
 #include <memory>
 #include <string>
 
+#include "kyrc_version.h"
 #include "platform/window_win.h"
 #include "shell/form_layout_win.h"
 #include "shell/hlink_label_win.h"
 
 namespace kyrc {
 
-constexpr const char* kAboutVersion = "Version 1.55";
+constexpr const char* kAboutVersion = "Version " KYRC_VERSION_TEXT;
 constexpr const char* kAboutAuthor = "(C) 2026 ZADAzirodo 開発室";
 constexpr const char* kAboutMail = "zadazirodo@example.com";
+// Where the licences of the libraries linked in are kept, beside the program.
+constexpr const char* kAboutLicenses = "ライセンス:\nLICENSES フォルダ";
 
 class TAboutBox : public Dialog {
 public:
@@ -24,6 +27,7 @@ public:
         IDC_VERSION,
         IDC_AUTHOR,
         IDC_HLINK_LABEL1,
+        IDC_LICENSES,
         IDC_OK_BUTTON = IDOK,
     };
 
@@ -39,7 +43,7 @@ private:
     void FormCreate();
     void PaintPanel(HDC dc);
 
-    GdiFont font_, product_font_, label_font_, bold_font_;
+    GdiFont font_, product_font_, label_font_, bold_font_, small_font_;
     std::unique_ptr<THLinkLabel> link_;
     HBRUSH white_ = nullptr;
 };

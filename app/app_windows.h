@@ -12,6 +12,7 @@ public:
     virtual ~AppWindows() = default;
 
     // The settings dialog: shown modally, or restored and activated when it is already open.
+    // While another window waits for the user, that one comes to the front instead.
     virtual void ShowSettings() = 0;
     virtual bool SettingsVisible() = 0;
     // Ends an open settings dialog as a cancel (the main form is closing).

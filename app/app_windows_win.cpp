@@ -2,6 +2,8 @@
 
 #include "app/about_box_win.h"
 #include "app/folder_list_form_win.h"
+#include "platform/menu_win.h"
+#include "platform/waiting_window_win.h"
 #include "shell/help_win.h"
 
 namespace kyrc {
@@ -33,7 +35,19 @@ void Win32AppWindows::CreateProcCheckForm() {
     if (!proc_check_) proc_check_ = std::make_unique<TProcCheckForm>(registry_);
 }
 
+// An open menu would leave the dialog deaf to the mouse until it closes, so it closes first.
+// A window that waits for the user (an error box, a dialog, a picker, or the settings dialog
+// itself) comes to the front instead of a dialog above it.
 void Win32AppWindows::ShowSettings() {
+    Win32MenuTracker& menus = Win32Menus();
+    if (menus.Tracking()) {
+        menus.CloseThen([this] { ShowSettings(); });
+        return;
+    }
+    if (const HWND waiting = WaitingWindow()) {
+        BringToFront(waiting);
+        return;
+    }
     if (setting_form_) setting_form_->ShowModalOrActivate(owner_);
 }
 

@@ -115,6 +115,8 @@ void Win32MainForm::CreateComponents() {
     TrayIcon1->SetRBPopupMenu(popup_menu_);
     TrayIcon1->SetTipHelp("TipHelp");
     TrayIcon1->SetIcon(&icons_[static_cast<int>(TrayPicture::NormalIcon)]);
+    // Started at logon the taskbar may not be there yet: the icon follows when it is.
+    TrayIcon1->SetWaitForTaskbar(true);
     TrayIcon1->OnDblClick = [this](TComponent&) {
         Guarded([this] { form_.TrayIcon1DblClick(); });
     };
@@ -157,6 +159,7 @@ LRESULT Win32MainForm::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
         if (wparam) Guarded([this] { form_.EndSession(true); });
         break;
     case WM_CLOSE:
+        // Also how the setup and the uninstaller end a running instance.
         CloseMainForm();
         return 0;
     case WM_COMMAND:

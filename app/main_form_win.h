@@ -43,7 +43,8 @@ class Win32MainForm : public TComponent, public Window, private MainFormServices
 public:
     // Creates the window (hidden), the components and the settings dialog, which loads the
     // settings, and runs FormCreate. An error of the settings load or of FormCreate is shown
-    // and creation goes on; only a window or tray icon that cannot be made throws.
+    // and creation goes on; only a window that cannot be made throws. A tray icon that the
+    // taskbar refuses is added once the taskbar is there.
     Win32MainForm(HINSTANCE instance, Win32AppWindows& windows);
     ~Win32MainForm() override;
 

@@ -48,6 +48,10 @@ unsigned HotkeyModifiers(TShortCut shortcut) {
     return mods;
 }
 
+bool IsGlobalShortCut(TShortCut shortcut) {
+    return ShortCutKey(shortcut) != 0 && (shortcut & (scCtrl | scAlt)) != 0;
+}
+
 std::string KeyName(unsigned key) {
     if (key == 0) return std::string();
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))

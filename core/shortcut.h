@@ -26,6 +26,10 @@ unsigned ShortCutKey(TShortCut shortcut);
 // The hotkey modifier flags for the shortcut's Shift, Ctrl and Alt bits.
 unsigned HotkeyModifiers(TShortCut shortcut);
 
+// Whether a system-wide hotkey may take the combination: a key with Ctrl or Alt. A plain key
+// or one with Shift alone is someone's typing.
+bool IsGlobalShortCut(TShortCut shortcut);
+
 // The key's name: "A", "5", "F5", "Enter", "PgUp", "Num *" ...; "" for no key. A key without a
 // name is written as its code, "0xE8".
 std::string KeyName(unsigned key);

@@ -1,5 +1,7 @@
 #include "platform/common_controls_win.h"
 
+#include "platform/waiting_window_win.h"
+
 namespace kyrc {
 namespace cc {
 
@@ -40,6 +42,7 @@ LRESULT DefSubclassProc(HWND window, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) {
     static const auto fn = Bind<decltype(&::GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
+    const WaitScope scope;
     return fn ? fn(ofn) : FALSE;
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/text_win.h"
+#include "platform/waiting_window_win.h"
 
 namespace kyrc {
 
@@ -17,8 +18,8 @@ ExceptionHandler& CurrentHandler() {
 
 void ShowErrorBox(const std::exception& error) {
     const std::wstring text = Widen(error.what());
-    MessageBoxW(GetActiveWindow(), text.c_str(), L"ZADAzirodo",
-                MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
+    WaitingMessageBox(GetActiveWindow(), text.c_str(), L"ZADAzirodo",
+                      MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
 }
 
 void HandleException(const std::exception& error) {

@@ -61,8 +61,21 @@ MenuHandle BuildPopupMenu(const TMenuItem& root) {
     return menu;
 }
 
+namespace {
+
+constexpr UINT WM_AFTERMENU = WM_APP + 0x3E0;
+
+}  // namespace
+
 HWND Win32MenuTracker::WindowHandle() {
-    if (!window_) window_.reset(new HiddenWindow(nullptr));
+    if (!window_) {
+        window_.reset(new HiddenWindow([this](UINT msg, WPARAM, LPARAM, LRESULT& result) {
+            if (msg != WM_AFTERMENU) return false;
+            RunAfterMenu();
+            result = 0;
+            return true;
+        }));
+    }
     return window_->Handle();
 }
 
@@ -71,10 +84,28 @@ unsigned Win32MenuTracker::Track(const TMenuItem& root, int x, int y) {
     const MenuHandle menu = BuildPopupMenu(root);
     if (!menu.get()) return 0;
     SetForegroundWindow(owner);
+    tracking_ = true;
     const int chosen = static_cast<int>(TrackPopupMenu(
         menu.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr));
+    tracking_ = false;
     PostMessageW(owner, WM_NULL, 0, 0);
+    if (!after_menu_.empty()) PostMessageW(owner, WM_AFTERMENU, 0, 0);
     return chosen > 0 ? static_cast<unsigned>(chosen) : 0;
+}
+
+void Win32MenuTracker::CloseThen(std::function<void()> action) {
+    after_menu_.push_back(std::move(action));
+    if (tracking_) {
+        EndMenu();
+    } else {
+        PostMessageW(WindowHandle(), WM_AFTERMENU, 0, 0);
+    }
+}
+
+void Win32MenuTracker::RunAfterMenu() {
+    std::vector<std::function<void()>> actions;
+    actions.swap(after_menu_);
+    for (const auto& action : actions) action();
 }
 
 Win32MenuTracker& Win32Menus() {

@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/menu.h"
 #include "platform/window_win.h"
@@ -35,8 +37,17 @@ public:
     unsigned Track(const TMenuItem& root, int x, int y) override;
     HWND WindowHandle();
 
+    // Whether a menu is open now (a message handled meanwhile runs inside the menu's loop).
+    bool Tracking() const { return tracking_; }
+    // Ends the open menu; action then runs from the message loop, once the menu has gone.
+    void CloseThen(std::function<void()> action);
+
 private:
+    void RunAfterMenu();
+
     std::unique_ptr<HiddenWindow> window_;
+    bool tracking_ = false;
+    std::vector<std::function<void()>> after_menu_;
 };
 
 // The process's tracker for TPopupMenu.

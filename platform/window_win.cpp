@@ -7,6 +7,7 @@
 #include "platform/error_box_win.h"
 #include "platform/message_loop_win.h"
 #include "platform/text_win.h"
+#include "platform/waiting_window_win.h"
 
 namespace kyrc {
 
@@ -107,11 +108,13 @@ LRESULT HiddenWindow::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
 Dialog::~Dialog() { Destroy(); }
 
 INT_PTR Dialog::ShowModal(HINSTANCE instance, const wchar_t* template_name, HWND parent) {
+    const WaitScope scope;
     return DialogBoxParamW(instance, template_name, parent, &Dialog::Trampoline,
                            reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR Dialog::ShowModal(HINSTANCE instance, const DLGTEMPLATE* dialog_template, HWND parent) {
+    const WaitScope scope;
     return DialogBoxIndirectParamW(instance, dialog_template, parent, &Dialog::Trampoline,
                                    reinterpret_cast<LPARAM>(this));
 }

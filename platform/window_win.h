@@ -68,7 +68,8 @@ public:
     HWND Handle() const { return hwnd_; }
 
     // Modal: runs the dialog's own loop (which keeps dispatching every window's messages)
-    // and returns the EndDialog result, or -1 when the dialog cannot be made.
+    // and returns the EndDialog result, or -1 when the dialog cannot be made. While it runs
+    // it is a window that waits for the user (platform/waiting_window_win.h).
     INT_PTR ShowModal(HINSTANCE instance, const wchar_t* template_name, HWND parent);
     INT_PTR ShowModal(HINSTANCE instance, const DLGTEMPLATE* dialog_template, HWND parent);
     // Modeless: the message loops pass it its keyboard messages; false on failure.

@@ -20,6 +20,9 @@ public:
     void WritePrompt(const std::string& utf8) override;
     int ReadByte() override;
     std::string DecodeInput(const std::string& bytes) const override;
+    InputEncoding Encoding() const override {
+        return in_is_console_ ? InputEncoding::Utf8 : InputEncoding::ShiftJis;
+    }
 
 private:
     void Write(const std::string& utf8);

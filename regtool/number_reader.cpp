@@ -64,15 +64,25 @@ int32_t ReadNumber(Console& console) {
     while (c >= 0 && c <= ' ' && c != kEndOfFile) c = console.ReadByte();
     if (c < 0 || c == kEndOfFile) return 0;
 
+    // The limit counts characters, whatever bytes the input makes them of; a character is
+    // never split.
     std::string token;
+    std::size_t characters = 0;
     bool too_long = false;
     while (c > ' ') {
-        if (token.size() == kMaxNumberToken) {
+        if (characters == kMaxNumberToken) {
             too_long = true;
             break;
         }
         token += static_cast<char>(c);
+        ++characters;
+        std::size_t more = InputCharBytes(console.Encoding(), static_cast<unsigned char>(c)) - 1;
         c = console.ReadByte();
+        // A byte up to 32 ends the token even where a character wanted more.
+        for (; more > 0 && c > ' '; --more) {
+            token += static_cast<char>(c);
+            c = console.ReadByte();
+        }
     }
     if (too_long) NotAnInteger(console, token, true);
 

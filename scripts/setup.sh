@@ -3,7 +3,7 @@
 set -euo pipefail
 
 stamp_dir=${SETUP_STAMP_DIR:-/var/lib/zadazirodo-setup}
-stamp="$stamp_dir/packages-v1"
+stamp="$stamp_dir/packages-v2"
 
 need_root() {
     if [ "$(id -u)" -ne 0 ]; then
@@ -19,6 +19,7 @@ packages=(
     wine wine64 wine32:i386
     xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic locales
     clang libclang-rt-14-dev dpkg-dev
+    nsis zip unzip
 )
 
 have_all() {

@@ -12,8 +12,10 @@
 
 #include "platform/common_controls_win.h"
 #include "core/errors.h"
+#include "core/shortcut.h"
 #include "platform/error_box_win.h"
 #include "platform/text_win.h"
+#include "platform/waiting_window_win.h"
 #include "settings/settings_store.h"
 
 #if __has_include("app/res/resource.h")
@@ -253,6 +255,14 @@ WORD HotKeyValueFromShortCut(uint16_t shortcut, bool extended) {
 
 // ---- TSettingForm ----
 
+namespace {
+
+// The dialog whose keys the message filter looks at; one is shown at a time.
+TSettingForm* filtered_form = nullptr;
+HHOOK key_filter = nullptr;
+
+}  // namespace
+
 TSettingForm::TSettingForm(SettingsHolder& holder, Registry& registry,
                            const SystemFolders& folders, Callbacks callbacks)
     : holder_(holder), registry_(registry), folders_(folders),
@@ -463,6 +473,57 @@ void TSettingForm::InitDialog() {
                                              holder_.PageControl1.ItemIndex())],
                                          nullptr, FALSE);
     if (first) SetFocus(first);
+
+    // The dialog loops pass every key through IsDialogMessage, which asks the message filter
+    // first: the page keys are taken there, before the focused control sees them.
+    filtered_form = this;
+    if (!key_filter)
+        key_filter = SetWindowsHookExW(WH_MSGFILTER, &KeyFilter, nullptr, GetCurrentThreadId());
+    // A second start allowed this process the foreground.
+    if (modal_) SetForegroundWindow(dlg);
+}
+
+LRESULT CALLBACK TSettingForm::KeyFilter(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == MSGF_DIALOGBOX && filtered_form) {
+        try {
+            if (filtered_form->PageKey(*reinterpret_cast<const MSG*>(lparam))) return TRUE;
+        } catch (const std::exception& e) {
+            HandleException(e);
+            return TRUE;
+        }
+    }
+    return CallNextHookEx(key_filter, code, wparam, lparam);
+}
+
+bool TSettingForm::PageKey(const MSG& msg) {
+    const HWND dlg = Handle();
+    if (msg.message != WM_KEYDOWN || !dlg || pages_.empty()) return false;
+    if (msg.hwnd != dlg && !IsChild(dlg, msg.hwnd)) return false;
+    const auto down = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
+    if (!down(VK_CONTROL) || down(VK_MENU)) return false;
+    switch (msg.wParam) {
+    case VK_TAB: TurnPage(down(VK_SHIFT) ? -1 : 1); return true;
+    case VK_NEXT: TurnPage(1); return true;
+    case VK_PRIOR: TurnPage(-1); return true;
+    default: return false;
+    }
+}
+
+void TSettingForm::TurnPage(int step) {
+    const int count = static_cast<int>(pages_.size());
+    const int from = holder_.PageControl1.ItemIndex();
+    const HWND focus = GetFocus();
+    const bool in_page = focus && from >= 0 && from < count &&
+                         IsChild(pages_[static_cast<size_t>(from)], focus);
+    const int to = ((from + step) % count + count) % count;
+    holder_.PageControl1.SetItemIndex(to);
+    ShowPage(holder_.PageControl1.ItemIndex());
+    // The focus leaves a page that is hidden now for the first control of the new one.
+    if (in_page) {
+        const HWND first = GetNextDlgTabItem(pages_[static_cast<size_t>(to)], nullptr, FALSE);
+        SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first ? first : tab_),
+                     TRUE);
+    }
 }
 
 void TSettingForm::CreateControls() {
@@ -608,10 +669,18 @@ void TSettingForm::CreateControls() {
         }
         if (def.kind == Kind::List) folder_list_ = std::make_unique<TSclListBox>(hwnd);
     }
+    // Tab order is z-order: the page shown (pages lie above the tabs), the four buttons, then
+    // the tabs last, so Tab goes round from the tabs into the page.
+    SetWindowPos(tab_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ShowPage(holder_.PageControl1.ItemIndex());
 }
 
 void TSettingForm::Teardown() {
+    if (filtered_form == this) {
+        filtered_form = nullptr;
+        if (key_filter) UnhookWindowsHookEx(key_filter);
+        key_filter = nullptr;
+    }
     if (listener_) holder_.Unsubscribe(listener_);
     listener_ = 0;
     for (const auto& entry : windows_) {
@@ -827,6 +896,24 @@ void TSettingForm::OnHotKeyExit(HWND hwnd) {
 
 LRESULT CALLBACK TSettingForm::HotKeyProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
                                           UINT_PTR, DWORD_PTR data) {
+    if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN || msg == WM_CHAR || msg == WM_SYSCHAR) {
+        // The control's rules turn a refused combination into a bare key, which a global
+        // hotkey would take from every program: such a key is not taken at all.
+        const WORD before = LOWORD(SendMessageW(hwnd, HKM_GETHOTKEY, 0, 0));
+        const LRESULT result = cc::DefSubclassProc(hwnd, msg, wparam, lparam);
+        bool extended = false;
+        const uint16_t now =
+            ShortCutFromHotKeyValue(LOWORD(SendMessageW(hwnd, HKM_GETHOTKEY, 0, 0)), extended);
+        if (now && !IsGlobalShortCut(now)) {
+            SendMessageW(hwnd, HKM_SETHOTKEY, before, 0);
+            try {
+                reinterpret_cast<TSettingForm*>(data)->ReadHotKey(hwnd);
+            } catch (const std::exception& e) {
+                HandleException(e);
+            }
+        }
+        return result;
+    }
     if (msg == WM_KILLFOCUS) {
         const LRESULT result = cc::DefSubclassProc(hwnd, msg, wparam, lparam);
         try {
@@ -1134,6 +1221,7 @@ bool BrowseForFolder(HWND owner, const std::string& title, std::string& path) {
     info.hwndOwner = owner;
     info.lpszTitle = wide_title.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
+    const WaitScope scope;
     const ItemIdList chosen(SHBrowseForFolderW(&info));
     if (!chosen.get()) return false;
     wchar_t buffer[MAX_PATH] = {};

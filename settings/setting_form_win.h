@@ -86,6 +86,10 @@ private:
     void Mirror(ControlState& control, ChangeKind kind);
     void MirrorEnabled(const ControlState& control);
     void ShowPage(int index);
+    // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp turn the pages, round.
+    bool PageKey(const MSG& msg);
+    void TurnPage(int step);
+    static LRESULT CALLBACK KeyFilter(int code, WPARAM wparam, LPARAM lparam);
 
     void OnCommand(int id, int code, HWND hwnd);
     void OnHotKeyExit(HWND hwnd);

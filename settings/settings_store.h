@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "core/registry.h"
+#include "kyrc_version.h"
 #include "settings/settings_holder.h"
 #include "settings/system_folders.h"
 
 namespace kyrc {
 
 constexpr const char* kStoreKey = "Software\\QAV Soft\\KYRC";
-constexpr const char* kStoreVersion = "1.55";
+constexpr const char* kStoreVersion = KYRC_VERSION_TEXT;
 constexpr const char* kDefaultProcessList = "SCANDSKW.EXE;DEFRAG.EXE;";
 constexpr const char* kNoFolderError =
     "壁紙フォルダが指定されていません。最低１つは指定してください。";

@@ -35,6 +35,9 @@ void TGlobalHotkey::RegisterKey(TShortCut hotkey) {
         hotkey_ = 0;
         return;
     }
+    // Plain typing stays with the programs: such a key is refused before the system sees it.
+    if (!IsGlobalShortCut(hotkey))
+        throw EInvalidOperation(ShortCutToText(hotkey) + "は設定できません");
     // A second registration under one identifier would leave the old key active too on
     // Windows, so the old key goes first and comes back if the new one is refused.
     const bool had = registered_;

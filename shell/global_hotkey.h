@@ -35,8 +35,9 @@ public:
     // True registers Hotkey; a refusal raises EInvalidOperation and leaves Enabled false.
     void SetEnabled(bool enabled);
     TShortCut Hotkey() const { return hotkey_; }
-    // Registers the new key while enabled (0 releases it). A refusal raises
-    // EInvalidOperation "<key>は設定できません" and keeps the previous key registered.
+    // Registers the new key while enabled (0 releases it). A refusal, by the system or of a
+    // key without Ctrl or Alt, raises EInvalidOperation "<key>は設定できません" and keeps the
+    // previous key registered.
     void SetHotkey(TShortCut hotkey);
 
     TNotifyEvent OnHotkeyPress;

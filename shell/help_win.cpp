@@ -8,6 +8,7 @@
 #include "platform/common_controls_win.h"
 #include "platform/message_loop_win.h"
 #include "platform/text_win.h"
+#include "platform/waiting_window_win.h"
 #include "platform/window_win.h"
 #include "shell/form_layout_win.h"
 
@@ -44,7 +45,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 }
 
 void DefaultNotice(HWND owner, const std::string& text) {
-    MessageBoxW(owner, Widen(text).c_str(), L"ZADAzirodo", MB_ICONEXCLAMATION | MB_OK);
+    WaitingMessageBox(owner, Widen(text).c_str(), L"ZADAzirodo", MB_ICONEXCLAMATION | MB_OK);
 }
 
 }  // namespace

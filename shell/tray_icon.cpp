@@ -22,6 +22,19 @@ TTrayIcon::TrayIconEntries& Entries() {
 // The icon the latest notification was for.
 TTrayIcon* current_icon = nullptr;
 
+// The one retry timer of the process, on the shell of the icon whose refusal started it.
+struct RetryState {
+    TrayShell* shell = nullptr;
+    unsigned tries_left = 0;
+};
+RetryState retry;
+
+bool AnyAddPending() {
+    for (const auto& entry : Entries())
+        if (entry.second->AddPending()) return true;
+    return false;
+}
+
 }  // namespace
 
 TTrayIcon::TTrayIcon(TComponent* owner, TrayShell& shell) : TComponent(owner), shell_(shell) {
@@ -41,6 +54,7 @@ TTrayIcon::~TTrayIcon() {
                                  [this](const auto& e) { return e.second == this; }),
                   entries.end());
     if (current_icon == this) current_icon = nullptr;
+    if (retry.shell && !AnyAddPending()) RetryFinished();
     shell_.Detach();
 }
 
@@ -92,6 +106,7 @@ void TTrayIcon::SetTipHelp(const std::string& tip) {
 void TTrayIcon::SetVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible && icon_.HasHandle();
+    if (!visible_) add_pending_ = false;
     if (Loading()) return;
     if (visible_)
         UpdateTray(TrayAction::Add);
@@ -116,27 +131,53 @@ void TTrayIcon::IconChanged() {
     if (registered_) UpdateTray(TrayAction::Modify);
 }
 
-void TTrayIcon::UpdateTray(TrayAction action) {
+TrayRecord TTrayIcon::Record() const {
     TrayRecord record;
     record.id = id_;
     record.icon = icon_.Handle();
     record.tip = tip_;
     record.flags = kNifMessage | kNifIcon | (tip_.empty() ? 0u : kNifTip);
+    return record;
+}
+
+void TTrayIcon::UpdateTray(TrayAction action) {
+    const TrayRecord record = Record();
     switch (action) {
     case TrayAction::Add:
-        if (!visible_) return;
-        if (!shell_.NotifyIcon(TrayAction::Add, record)) throw EOutOfResources(kCannotRegister);
-        registered_ = true;
+        if (!visible_ || TryAdd()) return;
+        if (!wait_for_taskbar_) throw EOutOfResources(kCannotRegister);
+        // Every refusal gives the taskbar the full retry time again.
+        add_pending_ = true;
+        retry.shell = &shell_;
+        retry.tries_left = kAddRetryTries;
+        shell_.StartRetryTimer(kAddRetryMs);
         break;
     case TrayAction::Modify:
-        if (!shell_.NotifyIcon(TrayAction::Modify, record))
-            throw EOutOfResources(kCannotRegister);
+        if (shell_.NotifyIcon(TrayAction::Modify, record)) break;
+        if (!wait_for_taskbar_) throw EOutOfResources(kCannotRegister);
+        // The taskbar lost the icon (it is being made anew): it is added again once it is
+        // there.
+        registered_ = false;
+        UpdateTray(TrayAction::Add);
         break;
     case TrayAction::Delete:
         shell_.NotifyIcon(TrayAction::Delete, record);
         registered_ = false;
         break;
     }
+}
+
+bool TTrayIcon::TryAdd() {
+    const TrayRecord record = Record();
+    // A shell too busy to answer at logon may have taken the icon all the same: a modify
+    // succeeds only for an icon it holds.
+    if (shell_.NotifyIcon(TrayAction::Add, record) ||
+        (wait_for_taskbar_ && shell_.NotifyIcon(TrayAction::Modify, record))) {
+        registered_ = true;
+        add_pending_ = false;
+        return true;
+    }
+    return false;
 }
 
 void TTrayIcon::DispatchNotify(unsigned id, unsigned mouse_message) {
@@ -229,6 +270,22 @@ void TTrayIcon::ShellRestarted() {
             // The shell may not be ready yet; the icon stays unregistered.
         }
     }
+    if (retry.shell && !AnyAddPending()) RetryFinished();
+}
+
+void TTrayIcon::RetryAdd() {
+    if (retry.tries_left > 0) --retry.tries_left;
+    for (const auto& entry : Entries()) {
+        TTrayIcon* icon = entry.second;
+        if (icon->add_pending_) icon->TryAdd();
+    }
+    if (retry.tries_left == 0 || !AnyAddPending()) RetryFinished();
+}
+
+// Icons still waiting then come with the next "TaskbarCreated".
+void TTrayIcon::RetryFinished() {
+    if (retry.shell) retry.shell->StopRetryTimer();
+    retry = RetryState();
 }
 
 }  // namespace kyrc

@@ -44,6 +44,11 @@ constexpr unsigned kNifTip = 0x4;
 // Longest tip, in Shift-JIS bytes (the shell's field holds 64 with the terminating zero).
 constexpr std::size_t kTipBytes = 62;
 
+// An icon waiting for the taskbar tries its add again this often, for this many tries after
+// a refusal (five minutes); "TaskbarCreated" adds it at any time.
+constexpr unsigned kAddRetryMs = 2000;
+constexpr unsigned kAddRetryTries = 150;
+
 enum class TrayAction { Add, Modify, Delete };
 
 // What UpdateTray hands to the shell; the callback window and message are the shell's part.
@@ -70,6 +75,9 @@ public:
     virtual void PrepareMenuOwner(TComponent* owner) = 0;
     // Bytes of one character in Shift-JIS, for the tip's limit.
     virtual std::size_t TipCharBytes(char32_t c) = 0;
+    // Calls TTrayIcon::RetryAdd every interval on this thread until stopped.
+    virtual void StartRetryTimer(unsigned milliseconds) = 0;
+    virtual void StopRetryTimer() = 0;
 };
 
 class TTrayIcon : public TComponent {
@@ -98,6 +106,11 @@ public:
     void SetTipHelp(const std::string& tip);
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
+    // A program started before the taskbar: a refused add, or a refused modify of an icon the
+    // taskbar lost, raises nothing and is tried again as an add (RetryAdd, ShellRestarted)
+    // until the shell takes the icon.
+    bool WaitForTaskbar() const { return wait_for_taskbar_; }
+    void SetWaitForTaskbar(bool wait) { wait_for_taskbar_ = wait; }
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -107,6 +120,8 @@ public:
 
     unsigned Identifier() const { return id_; }
     bool Registered() const { return registered_; }
+    // Visible, waiting for the taskbar, not yet added.
+    bool AddPending() const { return add_pending_; }
 
     // The live icons by the decimal text of their identifiers, in creation order.
     using TrayIconEntries = std::vector<std::pair<std::string, TTrayIcon*>>;
@@ -118,6 +133,8 @@ public:
     static void SingleClickDone();
     // The taskbar was created again: every visible icon is added anew, failures silently.
     static void ShellRestarted();
+    // A tick of the retry timer: the icons waiting for the taskbar try their add again.
+    static void RetryAdd();
 
 protected:
     void Loaded() override;
@@ -125,7 +142,10 @@ protected:
 
 private:
     void IconChanged();
+    TrayRecord Record() const;
     void UpdateTray(TrayAction action);
+    bool TryAdd();
+    static void RetryFinished();
     void ShowMenu(TPopupMenu& menu, int x, int y);
     void Dispatch(unsigned mouse_message);
     void ClickRule();
@@ -142,6 +162,8 @@ private:
     std::string tip_ = "TipHelp";
     bool visible_ = false;
     bool registered_ = false;
+    bool wait_for_taskbar_ = false;
+    bool add_pending_ = false;
     bool click_pending_ = false;
 };
 

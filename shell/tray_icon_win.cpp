@@ -14,8 +14,10 @@ namespace kyrc {
 
 namespace {
 
+constexpr UINT_PTR kRetryTimer = 1;
+
 // The callback window of all tray icons: the shell's notifications, the end of single-click
-// waits and the shell's "TaskbarCreated" broadcast.
+// waits, the retries of a refused add and the shell's "TaskbarCreated" broadcast.
 class TCallbackWindow : public Window {
 public:
     TCallbackWindow() : taskbar_created_(RegisterWindowMessageW(L"TaskbarCreated")) {
@@ -35,6 +37,10 @@ protected:
         }
         if (msg == WM_TRAYCLICKDONE) {
             TTrayIcon::SingleClickDone();
+            return 0;
+        }
+        if (msg == WM_TIMER && wparam == kRetryTimer) {
+            TTrayIcon::RetryAdd();
             return 0;
         }
         if (msg == taskbar_created_ && msg != 0) {
@@ -104,6 +110,14 @@ public:
     }
 
     std::size_t TipCharBytes(char32_t c) override { return ShiftJisBytesWin(c); }
+
+    void StartRetryTimer(unsigned milliseconds) override {
+        if (Handle()) SetTimer(Handle(), kRetryTimer, milliseconds, nullptr);
+    }
+
+    void StopRetryTimer() override {
+        if (Handle()) KillTimer(Handle(), kRetryTimer);
+    }
 
     HWND Handle() const { return window_ ? window_->Handle() : nullptr; }
 

@@ -1,5 +1,5 @@
-// KYRC.exe: one instance per session. A second start asks the running one to open its settings
-// dialog and ends.
+// KYRC.exe: one instance per session. Every other start asks the running one to open its
+// settings dialog and ends.
 #include <windows.h>
 
 #include <objbase.h>
@@ -44,20 +44,28 @@ private:
     bool ok_;
 };
 
-// True when an instance runs; its main form, if it is there yet, is told to show settings.
-bool SignalRunningInstance() {
-    const MutexHandle running(OpenMutexW(MUTEX_ALL_ACCESS, FALSE, kMutexName));
-    if (!running) return false;
-    if (const HWND form = FindWindowW(kyrc::kMainFormClass, nullptr))
-        PostMessageW(form, kyrc::WM_SHOWSETTINGS, 0, 0);
-    return true;
+// A start that did not create the mutex hands over to the running instance: its main form,
+// if it is there yet, may take the foreground and is told to show its settings.
+void HandOver() {
+    const HWND form = FindWindowW(kyrc::kMainFormClass, nullptr);
+    if (!form) return;
+    DWORD process = 0;
+    GetWindowThreadProcessId(form, &process);
+    if (process) AllowSetForegroundWindow(process);
+    PostMessageW(form, kyrc::WM_SHOWSETTINGS, 0, 0);
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    if (SignalRunningInstance()) return 0;
+    // The creation decides, so that starts at the same moment leave one instance. A mutex of
+    // that name we may not open is another instance's too.
     const MutexHandle mutex(CreateMutexW(nullptr, FALSE, kMutexName));
+    const DWORD created = GetLastError();
+    if (created == ERROR_ALREADY_EXISTS || created == ERROR_ACCESS_DENIED) {
+        HandOver();
+        return 0;
+    }
     const ComApartment com;
 
     kyrc::Win32AppWindows windows;

@@ -44,5 +44,25 @@ TEST(ShortCut, ModifierBitsMapToHotkeyFlags) {
     EXPECT_EQ(ShortCut(0x74, true, true, true), 0xE074);
 }
 
+TEST(ShortCut, OnlyKeysWithCtrlOrAltAreGlobal) {
+    struct Case {
+        TShortCut shortcut;
+        bool global;
+    };
+    const Case cases[] = {
+        {'F', false},
+        {scShift | 'F', false},
+        {0x74, false},  // F5 alone
+        {scShift | 0x74, false},
+        {scCtrl | 'F', true},
+        {scAlt | 'F', true},
+        {scShift | scAlt | 'F', true},
+        {scCtrl | scAlt | 'P', true},
+        {0, false},
+        {scCtrl | scAlt, false},  // modifiers without a key
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsGlobalShortCut(c.shortcut), c.global) << c.shortcut;
+}
+
 }  // namespace
 }  // namespace kyrc

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/shortcut.h"
 #include "platform/error_box_win.h"
 #include "platform/registry_win.h"
 #include "platform/text_win.h"
@@ -471,6 +474,143 @@ TEST_F(SettingFormTest, ARefusedHotkeyTurnsToTheHotkeyPageAndSavesNothing) {
     Click("OKBtn");
     EXPECT_EQ(form->Handle(), nullptr);
     EXPECT_TRUE(HasVersion());
+}
+
+// Keys as the dialog's loop sees them: the modifiers held in the thread's key state, the key
+// posted to a control and delivered through IsDialogMessage.
+class HeldKeys {
+public:
+    explicit HeldKeys(std::initializer_list<int> keys) {
+        GetKeyboardState(saved_);
+        BYTE state[256];
+        std::copy(saved_, saved_ + 256, state);
+        for (int key : keys) state[key] = 0x80;
+        SetKeyboardState(state);
+    }
+    ~HeldKeys() { SetKeyboardState(saved_); }
+
+private:
+    BYTE saved_[256];
+};
+
+TEST_F(SettingFormTest, CtrlTabAndCtrlPageKeysTurnThePagesRound) {
+    Open();
+    struct Step {
+        std::initializer_list<int> held;
+        WPARAM key;
+        int page;
+    };
+    const Step steps[] = {
+        {{VK_CONTROL}, VK_TAB, 1},
+        {{VK_CONTROL}, VK_TAB, 2},
+        {{VK_CONTROL, VK_SHIFT}, VK_TAB, 1},
+        {{VK_CONTROL}, VK_PRIOR, 0},
+        {{VK_CONTROL}, VK_PRIOR, 6},  // round from the first page to the last
+        {{VK_CONTROL}, VK_NEXT, 0},
+        {{VK_CONTROL, VK_SHIFT}, VK_TAB, 6},
+        {{VK_CONTROL}, VK_TAB, 0},
+        {{}, VK_NEXT, 0},  // keys without Ctrl stay with the controls
+        {{VK_CONTROL, VK_MENU}, VK_TAB, 0},
+    };
+    for (const Step& step : steps) {
+        const HWND focus = GetFocus();
+        {
+            const HeldKeys keys(step.held);
+            PostMessageW(focus ? focus : W("PageControl1"), WM_KEYDOWN, step.key, 1);
+            ProcessMessages();
+        }
+        EXPECT_EQ(ShownPage(), step.page) << step.key;
+        EXPECT_EQ(holder.PageControl1.ItemIndex(), step.page);
+    }
+    static const char* const pages[] = {"BasePage",  "BasePage2", "PanicPage", "HotkeyPage",
+                                        "StartPage", "EndPage",   "OtherPage"};
+    SetFocus(W("TimeBar"));
+    const int position = holder.TimeBar.Position();
+    {
+        const HeldKeys keys({VK_CONTROL});
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_NEXT, 1);
+        ProcessMessages();
+    }
+    EXPECT_EQ(ShownPage(), 1);
+    EXPECT_TRUE(IsChild(W(pages[1]), GetFocus())) << "the focus stayed on a hidden page";
+    EXPECT_EQ(holder.TimeBar.Position(), position);  // the track bar never saw the key
+    SetFocus(W("PageControl1"));
+    {
+        const HeldKeys keys({VK_CONTROL});
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_NEXT, 1);
+        ProcessMessages();
+    }
+    EXPECT_EQ(ShownPage(), 2);
+    EXPECT_EQ(GetFocus(), W("PageControl1"));  // the tabs keep the focus
+}
+
+TEST_F(SettingFormTest, TabGoesFromTheTabsThroughThePageAndTheButtonsBackToTheTabs) {
+    Open();
+    SelectTab(3);
+    EnterHotKey("PanicKey", MAKEWORD('P', HOTKEYF_CONTROL | HOTKEYF_ALT));  // 更新 enabled
+    ASSERT_TRUE(Enabled("UpdateBtn"));
+    const std::vector<std::string> order = {"PanicKey", "ForceKey",  "SuspendKey", "OKBtn",
+                                            "CancelBtn", "UpdateBtn", "HelpBtn",   "PageControl1",
+                                            "PanicKey"};
+    HWND at = W("PageControl1");
+    for (const std::string& name : order) {
+        at = GetNextDlgTabItem(form->Handle(), at, FALSE);
+        EXPECT_EQ(at, W(name)) << "expected " << name;
+    }
+    at = W("PageControl1");
+    for (auto it = order.rbegin() + 2; it != order.rend(); ++it) {
+        at = GetNextDlgTabItem(form->Handle(), at, TRUE);  // Shift+Tab: the other way
+        EXPECT_EQ(at, W(*it)) << "expected " << *it;
+    }
+}
+
+TEST_F(SettingFormTest, HotkeyFieldsTakeNoKeyWithoutCtrlOrAlt) {
+    Open();
+    SelectTab(3);
+    const HWND field = W("PanicKey");
+    SetFocus(field);
+    const auto key = [field](UINT msg, WPARAM vk) {
+        SendMessageW(field, msg, vk, (MapVirtualKeyW(static_cast<UINT>(vk), 0) << 16) | 1);
+    };
+    const auto value = [field] { return LOWORD(SendMessageW(field, HKM_GETHOTKEY, 0, 0)); };
+
+    key(WM_KEYDOWN, VK_CONTROL);
+    key(WM_KEYDOWN, VK_MENU);
+    key(WM_KEYDOWN, 'P');
+    key(WM_KEYUP, 'P');
+    key(WM_KEYUP, VK_MENU);
+    key(WM_KEYUP, VK_CONTROL);
+    EXPECT_EQ(value(), MAKEWORD('P', HOTKEYF_CONTROL | HOTKEYF_ALT));
+    EXPECT_EQ(holder.PanicKey.HotKey(), scCtrl | scAlt | 'P');
+
+    // A bare letter: the field keeps what it had.
+    key(WM_KEYDOWN, 'F');
+    key(WM_CHAR, 'f');
+    key(WM_KEYUP, 'F');
+    EXPECT_EQ(value(), MAKEWORD('P', HOTKEYF_CONTROL | HOTKEYF_ALT));
+    EXPECT_EQ(holder.PanicKey.HotKey(), scCtrl | scAlt | 'P');
+
+    // Shift alone: the modifier starts a new entry, the key is not taken.
+    key(WM_KEYDOWN, VK_SHIFT);
+    key(WM_KEYDOWN, 'G');
+    key(WM_KEYUP, 'G');
+    key(WM_KEYUP, VK_SHIFT);
+    EXPECT_EQ(value(), 0);
+    EXPECT_EQ(holder.PanicKey.HotKey(), 0);
+
+    key(WM_KEYDOWN, VK_F5);
+    EXPECT_EQ(value(), 0);
+
+    // Shift with Alt is a hotkey.
+    key(WM_KEYDOWN, VK_SHIFT);
+    key(WM_KEYDOWN, VK_MENU);
+    key(WM_SYSKEYDOWN, 'G');
+    key(WM_KEYUP, VK_MENU);
+    key(WM_KEYUP, VK_SHIFT);
+    EXPECT_EQ(value(), MAKEWORD('G', HOTKEYF_SHIFT | HOTKEYF_ALT));
+    SendMessageW(field, WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(holder.PanicKey.HotKey(), scShift | scAlt | 'G');
+    EXPECT_TRUE(Enabled("UpdateBtn"));
 }
 
 TEST_F(SettingFormTest, CancelAfterChangesPutsEveryControlBack) {

@@ -6,6 +6,17 @@
 //   hostctl gone CLASS SECONDS             waits until no window of CLASS exists
 //   hostctl tray CLASS ID                  prints "present" when the shell knows icon ID of
 //                                          the window of CLASS, else "absent"
+//   hostctl windows CLASS                  prints how many top-level windows of CLASS exist,
+//                                          shown or hidden
+//   hostctl front                          prints the foreground window as CLASS|TITLE|TEXT,
+//                                          TEXT being a message box's text
+//   hostctl box TITLE                      prints the text of the message box titled TITLE
+//   hostctl hotkey MODS VK                 prints "free" when this program can register the
+//                                          key, else "taken"
+//   hostctl center TITLE TEXT              prints the screen centre "X Y" of the control
+//                                          showing TEXT in the window titled TITLE
+//   hostctl page TITLE                     prints the page index of the tab control in the
+//                                          window titled TITLE
 // Numbers are decimal or 0x hex. Exit status: 0 done, 1 timed out or not found, 2 usage.
 #include <windows.h>
 
@@ -69,6 +80,95 @@ int Tray(const wchar_t* cls, const wchar_t* id) {
     return 0;
 }
 
+int Windows(const wchar_t* cls) {
+    int count = 0;
+    for (HWND w = FindWindowExW(nullptr, nullptr, cls, nullptr); w;
+         w = FindWindowExW(nullptr, w, cls, nullptr))
+        ++count;
+    std::printf("%d\n", count);
+    return 0;
+}
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                      nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n,
+                        nullptr, nullptr);
+    return out;
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[1024] = {};
+    GetWindowTextW(window, text, 1024);
+    return text;
+}
+
+// The message text of a message box is its static with the identifier 0xFFFF.
+std::wstring BoxText(HWND box) {
+    const HWND text = GetDlgItem(box, 0xFFFF);
+    return text ? TextOf(text) : std::wstring();
+}
+
+int Front() {
+    const HWND window = GetForegroundWindow();
+    wchar_t cls[256] = {};
+    if (window) GetClassNameW(window, cls, 256);
+    std::printf("%s|%s|%s\n", Utf8(cls).c_str(), Utf8(window ? TextOf(window) : L"").c_str(),
+                Utf8(window ? BoxText(window) : L"").c_str());
+    return 0;
+}
+
+int Box(const wchar_t* title) {
+    const HWND box = FindWindowW(L"#32770", title);
+    if (!box || !IsWindowVisible(box)) return 1;
+    std::printf("%s\n", Utf8(BoxText(box)).c_str());
+    return 0;
+}
+
+int Hotkey(const wchar_t* mods, const wchar_t* vk) {
+    const bool free = RegisterHotKey(nullptr, 1, static_cast<UINT>(Number(mods)),
+                                     static_cast<UINT>(Number(vk))) != FALSE;
+    if (free) UnregisterHotKey(nullptr, 1);
+    std::printf("%s\n", free ? "free" : "taken");
+    return 0;
+}
+
+struct ChildSearch {
+    std::wstring text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindChild(HWND child, LPARAM param) {
+    auto* search = reinterpret_cast<ChildSearch*>(param);
+    if (!IsWindowVisible(child) || TextOf(child) != search->text) return TRUE;
+    search->found = child;
+    return FALSE;
+}
+
+int Center(const wchar_t* title, const wchar_t* text) {
+    const HWND window = FindWindowW(nullptr, title);
+    if (!window) return 1;
+    ChildSearch search;
+    search.text = text;
+    EnumChildWindows(window, &FindChild, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) return 1;
+    RECT rc{};
+    GetWindowRect(search.found, &rc);
+    std::printf("%ld %ld\n", static_cast<long>((rc.left + rc.right) / 2),
+                static_cast<long>((rc.top + rc.bottom) / 2));
+    return 0;
+}
+
+int Page(const wchar_t* title) {
+    const HWND window = FindWindowW(nullptr, title);
+    const HWND tab = window ? FindWindowExW(window, nullptr, L"SysTabControl32", nullptr) : nullptr;
+    if (!tab) return 1;
+    std::printf("%d\n", static_cast<int>(SendMessageW(tab, 0x130B, 0, 0)));  // TCM_GETCURSEL
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -78,6 +178,13 @@ int wmain(int argc, wchar_t** argv) {
     if (mode == L"wait" && argc == 4) return Wait(argv[2], argv[3], true);
     if (mode == L"gone" && argc == 4) return Wait(argv[2], argv[3], false);
     if (mode == L"tray" && argc == 4) return Tray(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: hostctl post|count|wait|gone|tray ...\n");
+    if (mode == L"windows" && argc == 3) return Windows(argv[2]);
+    if (mode == L"front" && argc == 2) return Front();
+    if (mode == L"box" && argc == 3) return Box(argv[2]);
+    if (mode == L"hotkey" && argc == 4) return Hotkey(argv[2], argv[3]);
+    if (mode == L"center" && argc == 4) return Center(argv[2], argv[3]);
+    if (mode == L"page" && argc == 3) return Page(argv[2]);
+    std::fprintf(stderr, "usage: hostctl post|count|wait|gone|tray|windows|front|box|hotkey|"
+                         "center|page ...\n");
     return 2;
 }

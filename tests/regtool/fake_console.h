@@ -9,7 +9,8 @@ namespace kyrc {
 
 class FakeConsole : public Console {
 public:
-    explicit FakeConsole(std::string input = "") : input_(std::move(input)) {}
+    explicit FakeConsole(std::string input = "", InputEncoding encoding = InputEncoding::Utf8)
+        : input_(std::move(input)), encoding_(encoding) {}
 
     void WriteLine(const std::string& utf8) override { out += utf8 + "\n"; }
     void WritePrompt(const std::string& utf8) override { out += utf8 + "<flush>"; }
@@ -18,6 +19,7 @@ public:
         return static_cast<unsigned char>(input_[pos_++]);
     }
     std::string DecodeInput(const std::string& bytes) const override { return bytes; }
+    InputEncoding Encoding() const override { return encoding_; }
 
     size_t consumed() const { return pos_; }
 
@@ -25,6 +27,7 @@ public:
 
 private:
     std::string input_;
+    InputEncoding encoding_;
     size_t pos_ = 0;
 };
 

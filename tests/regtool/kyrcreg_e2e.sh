@@ -95,6 +95,8 @@ run "4" $'4' 0 "正しいコマンドではありません。"
 run "empty input" '' 0 "正しいコマンドではありません。"
 run "abc" $'abc\r\n' 1 "'abc' は正しい整数ではありません。"
 run "Shift-JIS token" "$(printf '表' | iconv -f UTF-8 -t CP932)" 1 "'表' は正しい整数ではありません。"
+run "40-character Shift-JIS token" "$(printf '表%.0s' {1..40} | iconv -f UTF-8 -t CP932)" 1 \
+    "'$(printf '表%.0s' {1..32})…' は正しい整数ではありません。"
 run "1, nothing there" $'1\r\n' 0 "UlvoChangerの登録情報がありません。処理を中断します。"
 run "2, nothing there" $' 2\r\n' 0 "UlvoChangerの登録情報はありません。"
 run "3, nothing there" $'+3\r\n' 0 "ZADAzirodoの登録情報はありません。"

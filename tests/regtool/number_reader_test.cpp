@@ -67,6 +67,47 @@ TEST(ReadNumber, TokenLongerThan32CharactersIsAnError) {
     }
 }
 
+std::string Times(int n, const std::string& text) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+}
+
+TEST(ReadNumber, TheLimitCountsCharactersOfEitherEncodingAndNeverSplitsOne) {
+    const std::string a_utf8 = "\xE3\x81\x82", a_sjis = "\x82\xA0";  // あ
+    struct Case {
+        const char* what;
+        InputEncoding encoding;
+        std::string input;
+        std::string shown;  // the quoted token of the error
+    };
+    const Case cases[] = {
+        {"console, 33 kana", InputEncoding::Utf8, Times(33, a_utf8) + "\r\n",
+         Times(32, a_utf8) + "…"},
+        {"console, 32 kana", InputEncoding::Utf8, Times(32, a_utf8) + "\r\n", Times(32, a_utf8)},
+        {"pipe, 33 kana", InputEncoding::ShiftJis, Times(33, a_sjis) + "\r\n",
+         Times(32, a_sjis) + "…"},
+        {"pipe, 32 kana", InputEncoding::ShiftJis, Times(32, a_sjis) + "\r\n", Times(32, a_sjis)},
+        {"pipe, digits then kana", InputEncoding::ShiftJis, std::string(31, '1') + a_sjis + "x",
+         std::string(31, '1') + a_sjis + "…"},
+        {"pipe, half-width kana", InputEncoding::ShiftJis, std::string(40, '\xB1'),
+         std::string(32, '\xB1') + "…"},
+        {"console, a 4-byte character", InputEncoding::Utf8,
+         "\xF0\x9F\x98\x80" + std::string(32, '7'), "\xF0\x9F\x98\x80" + std::string(31, '7') + "…"},
+        {"pipe, a lead byte before the line end", InputEncoding::ShiftJis, "12\x82\r\n",
+         "12\x82"},
+    };
+    for (const Case& c : cases) {
+        FakeConsole console(c.input, c.encoding);
+        try {
+            ReadNumber(console);
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.what(), "'" + c.shown + "' は正しい整数ではありません。") << c.what;
+        }
+    }
+}
+
 TEST(ReadNumber, StopsReadingAfterTheToken) {
     FakeConsole console("12 34\n");
     EXPECT_EQ(ReadNumber(console), 12);

@@ -19,11 +19,20 @@ class FakeTrayShell : public TrayShell {
 public:
     void Attach() override { ++attached; }
     void Detach() override { --attached; }
+    // Like the shell, it knows the icons it holds: a modify of another one fails.
     bool NotifyIcon(TrayAction action, const TrayRecord& record) override {
         calls.push_back({action, record});
-        if (action == TrayAction::Add && refuse_add) return false;
-        if (action == TrayAction::Modify && refuse_modify) return false;
-        return true;
+        switch (action) {
+        case TrayAction::Add:
+            if (refuse_add || held.count(record.id)) return false;
+            held.insert(record.id);
+            return true;
+        case TrayAction::Modify:
+            return !refuse_modify && held.count(record.id);
+        case TrayAction::Delete:
+            return held.erase(record.id) > 0;
+        }
+        return false;
     }
     void CursorPos(int& x, int& y) override {
         x = 1012;
@@ -32,9 +41,13 @@ public:
     void StartClickWait() override { ++waits; }
     void PrepareMenuOwner(TComponent* owner) override { menu_owners.push_back(owner); }
     std::size_t TipCharBytes(char32_t c) override { return ShiftJisCharBytes(c); }
+    void StartRetryTimer(unsigned milliseconds) override { retry_ms = milliseconds; }
+    void StopRetryTimer() override { retry_ms = 0; }
 
     std::vector<std::pair<TrayAction, TrayRecord>> calls;
     std::vector<TComponent*> menu_owners;
+    std::set<unsigned> held;  // icons the shell shows
+    unsigned retry_ms = 0;    // the retry timer's interval while it runs
     bool refuse_add = false;
     bool refuse_modify = false;
     int attached = 0;

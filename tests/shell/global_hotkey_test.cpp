@@ -12,7 +12,7 @@ namespace kyrc {
 namespace {
 
 const TShortCut kCtrlAltP = scCtrl | scAlt | 'P';  // modifiers 3, key 80
-const TShortCut kShiftF5 = scShift | 0x74;         // modifiers 4, key 116
+const TShortCut kCtrlShiftF5 = scCtrl | scShift | 0x74;  // modifiers 6, key 116
 
 using Log = std::vector<std::string>;
 
@@ -39,9 +39,9 @@ TEST(GlobalHotkey, AChangeLeavesOnlyTheNewKeyAndARefusalKeepsTheOld) {
     FakeHotkeys system;
     TGlobalHotkey key(nullptr, system);
     key.SetHotkey(kCtrlAltP);
-    key.SetHotkey(kShiftF5);
+    key.SetHotkey(kCtrlShiftF5);
     EXPECT_FALSE(system.IsActive({3, 80}));
-    EXPECT_TRUE(system.IsActive({4, 116}));
+    EXPECT_TRUE(system.IsActive({6, 116}));
 
     system.taken.insert({kModControl, 'Q'});
     try {
@@ -50,9 +50,47 @@ TEST(GlobalHotkey, AChangeLeavesOnlyTheNewKeyAndARefusalKeepsTheOld) {
     } catch (const EInvalidOperation& e) {
         EXPECT_STREQ(e.what(), "Ctrl+Qは設定できません");
     }
-    EXPECT_EQ(key.Hotkey(), kShiftF5);
-    EXPECT_TRUE(system.IsActive({4, 116}));
+    EXPECT_EQ(key.Hotkey(), kCtrlShiftF5);
+    EXPECT_TRUE(system.IsActive({6, 116}));
     EXPECT_TRUE(key.Registered());
+}
+
+TEST(GlobalHotkey, AKeyWithoutCtrlOrAltIsRefusedAndNeverRegistered) {
+    struct Case {
+        TShortCut shortcut;
+        const char* error;
+    };
+    const Case cases[] = {
+        {'F', "Fは設定できません"},
+        {scShift | 'G', "Shift+Gは設定できません"},
+        {0x74, "F5は設定できません"},
+        {scShift | 0x20, "Shift+Spaceは設定できません"},
+    };
+    for (const Case& c : cases) {
+        FakeHotkeys system;
+        TGlobalHotkey key(nullptr, system);
+        key.SetHotkey(kCtrlAltP);
+        system.log.clear();
+        try {
+            key.SetHotkey(c.shortcut);
+            ADD_FAILURE() << "accepted " << c.error;
+        } catch (const EInvalidOperation& e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+        EXPECT_TRUE(system.log.empty()) << c.error;  // the system never saw it
+        EXPECT_EQ(key.Hotkey(), kCtrlAltP);
+        EXPECT_TRUE(system.IsActive({3, 80}));
+
+        // Stored while disabled, it is refused when the key is enabled.
+        TGlobalHotkey stored(nullptr, system);
+        stored.SetEnabled(false);
+        system.log.clear();
+        stored.SetHotkey(c.shortcut);
+        EXPECT_THROW(stored.SetEnabled(true), EInvalidOperation);
+        EXPECT_FALSE(stored.Enabled());
+        EXPECT_FALSE(stored.Registered());
+        EXPECT_TRUE(system.log.empty()) << c.error;
+    }
 }
 
 TEST(GlobalHotkey, WhileDisabledTheKeyIsOnlyStored) {
@@ -60,23 +98,23 @@ TEST(GlobalHotkey, WhileDisabledTheKeyIsOnlyStored) {
     TGlobalHotkey key(nullptr, system);
     key.SetEnabled(false);
     system.log.clear();
-    key.SetHotkey(kShiftF5);
+    key.SetHotkey(kCtrlShiftF5);
     EXPECT_TRUE(system.log.empty());
-    EXPECT_EQ(key.Hotkey(), kShiftF5);
+    EXPECT_EQ(key.Hotkey(), kCtrlShiftF5);
     key.SetEnabled(true);
-    EXPECT_EQ(system.log, (Log{"register 4+116"}));
+    EXPECT_EQ(system.log, (Log{"register 6+116"}));
 
     key.SetEnabled(false);
-    EXPECT_FALSE(system.IsActive({4, 116}));
-    system.taken.insert({4, 116});
+    EXPECT_FALSE(system.IsActive({6, 116}));
+    system.taken.insert({6, 116});
     try {
         key.SetEnabled(true);
         FAIL() << "no error";
     } catch (const EInvalidOperation& e) {
-        EXPECT_STREQ(e.what(), "Shift+F5は設定できません");
+        EXPECT_STREQ(e.what(), "Shift+Ctrl+F5は設定できません");
     }
     EXPECT_FALSE(key.Enabled());
-    EXPECT_EQ(key.Hotkey(), kShiftF5);
+    EXPECT_EQ(key.Hotkey(), kCtrlShiftF5);
 }
 
 TEST(GlobalHotkey, ComponentsSideBySideEachFireWithItselfAsSender) {
@@ -90,7 +128,7 @@ TEST(GlobalHotkey, ComponentsSideBySideEachFireWithItselfAsSender) {
     panic->OnHotkeyPress = handler;
     force->OnHotkeyPress = handler;
     panic->SetHotkey(kCtrlAltP);
-    force->SetHotkey(kShiftF5);
+    force->SetHotkey(kCtrlShiftF5);
     EXPECT_THROW(force->SetHotkey(kCtrlAltP), EInvalidOperation);  // taken by panic
     ASSERT_EQ(system.bindings.size(), 2u);
     system.bindings[1]->press();

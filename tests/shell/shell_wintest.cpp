@@ -387,8 +387,12 @@ TEST(GlobalHotkeyWin, OwnWindowAndAtomAndPressesReachTheHandler) {
     auto* other = new TGlobalHotkey(&form, Win32Hotkeys());
     EXPECT_NE(HotkeyWindow(*other), window);
     EXPECT_NE(HotkeyAtom(*other), atom);
-    other->SetHotkey(scShift | VK_F7);
+    other->SetHotkey(scShift | scAlt | VK_F7);
     EXPECT_TRUE(other->Registered());
+    // Shift alone is typing: refused, and the key stays free for everyone.
+    EXPECT_THROW(other->SetHotkey(scShift | VK_F7), EInvalidOperation);
+    EXPECT_TRUE(IsFree(MOD_SHIFT, VK_F7));
+    EXPECT_FALSE(IsFree(MOD_SHIFT | MOD_ALT, VK_F7));
 
     delete key;
     EXPECT_FALSE(IsWindow(window));

@@ -333,6 +333,125 @@ TEST_F(TrayIconTest, ShellRestartAddsTheVisibleIconsAgain) {
     EXPECT_TRUE(shown->Registered());
 }
 
+// A program started at logon, before the taskbar: the main form's icon.
+class WaitingIconTest : public TrayIconTest {
+protected:
+    std::unique_ptr<TTrayIcon> RefusedIcon() {
+        auto icon = std::make_unique<TTrayIcon>(&form, shell);
+        icon->SetWaitForTaskbar(true);
+        icon->SetIcon(&picture);
+        shell.refuse_add = true;
+        icon->SetVisible(true);  // no error
+        shell.calls.clear();
+        return icon;
+    }
+    int Adds() const {
+        int adds = 0;
+        for (const auto& call : shell.calls) adds += call.first == TrayAction::Add;
+        return adds;
+    }
+};
+
+TEST_F(WaitingIconTest, ARefusedAddIsRetriedWithTheTipAndPictureOfTheMomentItSucceeds) {
+    auto icon = RefusedIcon();
+    EXPECT_TRUE(icon->Visible());
+    EXPECT_FALSE(icon->Registered());
+    EXPECT_TRUE(icon->AddPending());
+    EXPECT_EQ(shell.retry_ms, kAddRetryMs);
+
+    icon->SetTipHelp("ZADAzirodo - 夕焼け.jpg");
+    icon->SetIcon(&other);  // suspended meanwhile
+    EXPECT_TRUE(shell.calls.empty());
+    TTrayIcon::RetryAdd();
+    EXPECT_TRUE(icon->AddPending());
+    EXPECT_EQ(shell.retry_ms, kAddRetryMs);
+
+    shell.refuse_add = false;
+    shell.calls.clear();
+    TTrayIcon::RetryAdd();
+    ASSERT_EQ(shell.calls.size(), 1u);
+    EXPECT_EQ(shell.calls[0].first, TrayAction::Add);
+    EXPECT_EQ(shell.calls[0].second.tip, "ZADAzirodo - 夕焼け.jpg");
+    EXPECT_EQ(shell.calls[0].second.icon, other.Handle());
+    EXPECT_TRUE(icon->Registered());
+    EXPECT_FALSE(icon->AddPending());
+    EXPECT_EQ(shell.retry_ms, 0u);
+}
+
+TEST_F(WaitingIconTest, TaskbarCreatedAddsAWaitingIconAndEndsTheRetries) {
+    auto icon = RefusedIcon();
+    shell.refuse_add = false;
+    TTrayIcon::ShellRestarted();
+    EXPECT_TRUE(icon->Registered());
+    EXPECT_EQ(shell.retry_ms, 0u);
+    EXPECT_EQ(Adds(), 1);
+}
+
+TEST_F(WaitingIconTest, RetriesStopAfterTheirTimeAndTheBroadcastStillAdds) {
+    auto icon = RefusedIcon();
+    for (unsigned i = 1; i < kAddRetryTries; ++i) TTrayIcon::RetryAdd();
+    EXPECT_EQ(shell.retry_ms, kAddRetryMs);
+    TTrayIcon::RetryAdd();
+    EXPECT_EQ(shell.retry_ms, 0u);
+    EXPECT_EQ(Adds(), static_cast<int>(kAddRetryTries));
+    EXPECT_TRUE(icon->AddPending());
+
+    TTrayIcon::ShellRestarted();  // a taskbar that is not ready yet: the retries start again
+    EXPECT_EQ(shell.retry_ms, kAddRetryMs);
+    shell.refuse_add = false;
+    TTrayIcon::RetryAdd();
+    EXPECT_TRUE(icon->Registered());
+}
+
+TEST_F(WaitingIconTest, AnIconTheTaskbarLostIsAddedAgainInsteadOfAnError) {
+    TTrayIcon icon(&form, shell);
+    icon.SetWaitForTaskbar(true);
+    icon.SetIcon(&picture);
+    icon.SetVisible(true);
+    ASSERT_TRUE(icon.Registered());
+    shell.held.clear();  // the taskbar went away with the icon
+    shell.refuse_add = true;
+    EXPECT_NO_THROW(icon.SetTipHelp("ZADAzirodo - b.bmp"));
+    EXPECT_FALSE(icon.Registered());
+    EXPECT_TRUE(icon.AddPending());
+    EXPECT_EQ(shell.retry_ms, kAddRetryMs);
+    shell.refuse_add = false;
+    TTrayIcon::ShellRestarted();
+    ASSERT_TRUE(icon.Registered());
+    EXPECT_EQ(shell.calls.back().second.tip, "ZADAzirodo - b.bmp");
+
+    shell.held.clear();  // a new taskbar that is ready at once: added straight away
+    icon.SetIcon(&other);
+    EXPECT_TRUE(icon.Registered());
+    EXPECT_EQ(shell.calls.back().first, TrayAction::Add);
+    EXPECT_EQ(shell.calls.back().second.icon, other.Handle());
+    EXPECT_EQ(shell.retry_ms, 0u);
+}
+
+TEST_F(WaitingIconTest, AnIconTheShellTookWithoutSayingSoCountsAsAdded) {
+    TTrayIcon icon(&form, shell);
+    icon.SetWaitForTaskbar(true);
+    icon.SetIcon(&picture);
+    shell.held.insert(icon.Identifier());  // the add timed out, the icon is there
+    icon.SetVisible(true);
+    EXPECT_TRUE(icon.Registered());
+    EXPECT_EQ(shell.retry_ms, 0u);
+}
+
+TEST_F(WaitingIconTest, HidingOrDestroyingAWaitingIconEndsItsRetries) {
+    auto icon = RefusedIcon();
+    icon->SetVisible(false);
+    EXPECT_FALSE(icon->AddPending());
+    shell.refuse_add = false;
+    TTrayIcon::RetryAdd();
+    EXPECT_EQ(Adds(), 0);
+    EXPECT_EQ(shell.retry_ms, 0u);
+
+    auto second = RefusedIcon();
+    second.reset();
+    EXPECT_EQ(shell.retry_ms, 0u);
+}
+
 TEST_F(TrayIconTest, StoredOnlyProperties) {
     TTrayIcon icon(&form, shell);
     icon.SetAnimateRate(50);

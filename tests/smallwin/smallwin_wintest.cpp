@@ -294,6 +294,7 @@ TEST(AboutBox, TextsAndTheMailLink) {
         EXPECT_EQ(Text(dlg, TAboutBox::IDC_PRODUCT_NAME), "ZADAzirodo");
         EXPECT_EQ(Text(dlg, TAboutBox::IDC_VERSION), "Version 1.55");
         EXPECT_EQ(Text(dlg, TAboutBox::IDC_AUTHOR), kAboutAuthor);
+        EXPECT_NE(Text(dlg, TAboutBox::IDC_LICENSES).find("LICENSES"), std::string::npos);
         RECT client;
         GetClientRect(dlg, &client);
         EXPECT_EQ(client.right, Scale(294));
@@ -302,6 +303,27 @@ TEST(AboutBox, TextsAndTheMailLink) {
 
         THLinkLabel* link = box.HLinkLabel1();
         ASSERT_NE(link, nullptr);
+        // Every line shows its whole text inside the white panel, whichever face the font
+        // fell back to (this prefix has no Japanese face by the asked name).
+        const RECT panel{Scale(8), Scale(8), Scale(8 + 277), Scale(8 + 158)};
+        for (const HWND line : {GetDlgItem(dlg, TAboutBox::IDC_VERSION),
+                                GetDlgItem(dlg, TAboutBox::IDC_AUTHOR), link->Handle()}) {
+            const std::wstring text = WindowText(line);
+            const HDC dc = GetDC(line);
+            const HGDIOBJ old =
+                SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(line, WM_GETFONT, 0, 0)));
+            SIZE size{};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            SelectObject(dc, old);
+            ReleaseDC(line, dc);
+            RECT rc{};
+            GetWindowRect(line, &rc);
+            MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&rc), 2);
+            EXPECT_GE(rc.right - rc.left, size.cx) << Narrow(text);
+            EXPECT_GE(rc.bottom - rc.top, size.cy) << Narrow(text);
+            EXPECT_GE(rc.left, panel.left) << Narrow(text);
+            EXPECT_LE(rc.right, panel.right - 2) << Narrow(text);  // inside the sunken edge
+        }
         EXPECT_EQ(link->Caption(), kAboutMail);
         EXPECT_EQ(link->Link(), std::string("mailto:") + kAboutMail);
         int clicks = 0, dbl = 0;

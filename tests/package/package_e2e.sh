@@ -1,0 +1,319 @@
+#!/usr/bin/env bash
+# The download of make package, as a user gets it: the portable zip of this build's
+# architecture and its readme; then the setup under Wine in a fresh prefix of the matching
+# architecture: silent install, the installed program started, a silent reinstall over it,
+# the silent uninstall keeping the settings, and the purge. On the 64-bit run also the
+# uninstaller's rule for the temporary bitmap folder, case by case.
+# Needs KYRC_RUN, KYRC_BIN, KYRC_SOURCE, KYRC_DIST, KYRC_PACKAGE_ARCH (x86 | x64) and
+# KYRC_PACKAGE_TEMPLATE (the template prefix of that architecture).
+set -uo pipefail
+if [ "${1:-}" != --in-prefix ]; then
+    KYRC_WINE_TEMPLATE=${KYRC_PACKAGE_TEMPLATE:?} exec "$KYRC_RUN" --shell "$0" --in-prefix
+fi
+
+bin=${KYRC_BIN:?}
+src=${KYRC_SOURCE:?}
+arch=${KYRC_PACKAGE_ARCH:?}
+version=$(head -n 1 "$src/VERSION")
+name=ZADAzirodo-$version
+setup=$KYRC_DIST/$name-setup.exe
+zip=$KYRC_DIST/$name-$arch.zip
+export LC_ALL=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+work=$(mktemp -d "$(dirname "$WINEPREFIX")/pkg.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+note() { echo "[$(date +%T)] $*"; }
+finish() {
+    if [ "$failures" -ne 0 ]; then
+        echo "$failures check(s) failed"
+        exit 1
+    fi
+    echo "all checks passed"
+    exit 0
+}
+
+for f in "$setup" "$zip"; do
+    [ -f "$f" ] || { fail "$f is missing: run make package"; finish; }
+done
+
+# ---- the portable zip and the texts in it ----
+licenses="LICENSES/gcc-runtime.txt LICENSES/libjpeg-turbo-LICENSE.txt
+LICENSES/libjpeg-turbo-README-ijg.txt LICENSES/mingw-w64-runtime.txt"
+expected_zip=$(printf '%s\n' KYRC.HLP KYRC.exe KyrcReg.exe Readme.txt $licenses | sort)
+got_zip=$(unzip -Z1 "$zip" | sort)
+[ "$got_zip" = "$expected_zip" ] && note "ok: the zip lists exactly the files" ||
+    fail "zip lists: $(echo $got_zip)"
+unzip -q "$zip" -d "$work/zip" || fail "unzip"
+for f in KYRC.exe KyrcReg.exe; do
+    cmp -s "$work/zip/$f" "$bin/$f" ||
+        fail "the zip's $f is not this build's (package older than the build: run make package)"
+done
+cmp -s "$work/zip/KYRC.HLP" "$src/help/KYRC.HLP" || fail "the zip's KYRC.HLP differs"
+
+# notepad_text FILE: UTF-8 with a byte order mark, every line ended by CR LF.
+notepad_text() {
+    local f=$1
+    [ "$(head -c 3 "$f" | od -An -tx1 | tr -d ' ')" = efbbbf ] || { fail "$f: no UTF-8 BOM"; return; }
+    iconv -f UTF-8 -t UTF-16LE "$f" >/dev/null 2>&1 || fail "$f: not valid UTF-8"
+    [ "$(tail -c 2 "$f" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "$f: last line not ended"
+    local lf crlf
+    lf=$(tr -cd '\n' < "$f" | wc -c)
+    crlf=$(grep -c $'\r$' "$f")
+    [ "$lf" = "$crlf" ] && [ "$(tr -cd '\r' < "$f" | wc -c)" = "$lf" ] ||
+        fail "$f: line ends other than CR LF"
+}
+readme=$work/zip/Readme.txt
+for f in "$readme" "$work"/zip/LICENSES/*; do notepad_text "$f"; done
+mail=$(sed -n 's/.*kAboutMail = "\(.*\)";/\1/p' "$src/app/about_box_win.h")
+# Phrases the readme must carry, each on its own line (grep -F).
+while IFS= read -r phrase; do
+    grep -qF -- "$phrase" "$readme" || fail "the readme lacks: $phrase"
+done <<EOF
+ZADAzirodo $version  壁紙チェンジャー
+$name-setup.exe /S
+Uninstall.exe /S /PURGE
+「設定...」を選ぶと
+初期状態では、ホットキーは設定されていません。
+HKEY_CURRENT_USER\\Software\\QAV Soft\\KYRC
+KyrcReg.exe は、設定を扱う小さなコンソールプログラムです。
+LICENSES
+This software is based in part on the work of the Independent JPEG Group.
+ZADAzirodo Version $version
+$mail
+EOF
+grep -q '@VERSION@' "$readme" && fail "the readme still holds @VERSION@"
+grep -q 'LEGAL ISSUES' "$work/zip/LICENSES/libjpeg-turbo-README-ijg.txt" &&
+    grep -q 'Modified (3-clause) BSD License' "$work/zip/LICENSES/libjpeg-turbo-LICENSE.txt" &&
+    grep -q 'winpthreads' "$work/zip/LICENSES/mingw-w64-runtime.txt" &&
+    grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$work/zip/LICENSES/gcc-runtime.txt" ||
+    fail "a licence text is not the one expected"
+note "ok: readme and licence texts"
+
+# ---- the setup under Wine ----
+wineserver -p
+pkgcheck() { wine "$bin/pkgcheck.exe" "$@" | tr -d '\r'; }
+hostctl() { wine "$bin/hostctl.exe" "$@" | tr -d '\r'; }
+regshow() { wine "$bin/regcheck.exe" show "$1" | tr -d '\r'; }
+regdump() { wine "$bin/regcheck.exe" dump "$1" | tr -d '\r'; }
+run_key='Software\Microsoft\Windows\CurrentVersion\Run'
+uninst_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\ZADAzirodo'
+store_key='Software\QAV Soft\KYRC'
+
+local_dir=$(pkgcheck folder local)
+programs_dir=$(pkgcheck folder programs)
+inst="$local_dir\\Programs\\ZADAzirodo"
+inst_unix=$(winepath -u "$inst" 2>/dev/null)
+lnk="$programs_dir\\ZADAzirodo\\ZADAzirodo.lnk"
+menu_unix=$(winepath -u "$programs_dir\\ZADAzirodo" 2>/dev/null)
+[ -n "$local_dir" ] && [ -n "$inst_unix" ] || { fail "no local application data folder"; finish; }
+setup_dos=$(winepath -w "$setup")
+
+# install [ARGS...]: the setup, silently; its output to a log (a program it starts keeps
+# the streams open).
+install() {
+    wine "$setup_dos" /S "$@" >>"$work/wine.log" 2>&1
+}
+# uninstall_from DIR [ARGS...]: DIR's Uninstall.exe copies itself away and returns at once;
+# done once DIR is gone.
+uninstall_from() {
+    local dir=$1 dir_unix
+    shift
+    dir_unix=$(winepath -u "$dir" 2>/dev/null)
+    wine "$dir\\Uninstall.exe" /S "$@" >>"$work/wine.log" 2>&1 || return 1
+    for _ in $(seq 1 120); do
+        [ -e "$dir_unix" ] || return 0
+        sleep 0.25
+    done
+    return 1
+}
+uninstall() { uninstall_from "$inst" "$@"; }
+kyrc_procs() { pkgcheck procs KYRC.exe; }
+
+install || fail "silent install: exit status $?"
+expected_files=$(printf '%s\n' KYRC.HLP KYRC.exe KyrcReg.exe Readme.txt Uninstall.exe $licenses |
+    sort)
+got_files=$(cd "$inst_unix" 2>/dev/null && find . -type f | sed 's|^\./||' | sort)
+[ "$got_files" = "$expected_files" ] && note "ok: installed files" ||
+    fail "installed files: $(echo $got_files)"
+for f in KYRC.exe KyrcReg.exe; do
+    cmp -s "$inst_unix/$f" "$bin/$f" || fail "installed $f is not the $arch build"
+done
+for f in KYRC.HLP Readme.txt $licenses; do
+    cmp -s "$inst_unix/$f" "$work/zip/$f" || fail "installed $f differs from the zip's"
+done
+[ -z "$(kyrc_procs)" ] || fail "the silent install started the program"
+
+run=$(regshow "$run_key" | grep '^  ZADAzirodo:')
+[ "$run" = "  ZADAzirodo: REG_SZ \"\"$inst\\KYRC.exe\"\"" ] && note "ok: Run value" ||
+    fail "Run value: '$run'"
+
+size=$(regshow "$uninst_key" | sed -n 's/^  EstimatedSize: REG_DWORD \([0-9]*\)$/\1/p')
+bytes=$(find "$inst_unix" -type f -printf '%s\n' | awk '{s += $1} END {print s}')
+[ -n "$size" ] && [ $((bytes / 1024 - size)) -ge 0 ] && [ $((bytes / 1024 - size)) -le 10 ] ||
+    fail "EstimatedSize $size for $bytes bytes"
+expected_entry=$(cat <<EOF
+key .
+  DisplayIcon: REG_SZ "$inst\\KYRC.exe"
+  DisplayName: REG_SZ "ZADAzirodo"
+  DisplayVersion: REG_SZ "$version"
+  EstimatedSize: REG_DWORD $size
+  InstallLocation: REG_SZ "$inst"
+  NoModify: REG_DWORD 1
+  NoRepair: REG_DWORD 1
+  Publisher: REG_SZ "QAV Soft"
+  QuietUninstallString: REG_SZ ""$inst\\Uninstall.exe" /S"
+  UninstallString: REG_SZ ""$inst\\Uninstall.exe""
+EOF
+)
+entry=$(regshow "$uninst_key")
+[ "$entry" = "$expected_entry" ] && note "ok: Uninstall entry" ||
+    fail "Uninstall entry:"$'\n'"$entry"
+
+shortcut=$(pkgcheck lnk "$lnk")
+[ "$shortcut" = "$inst\\KYRC.exe"$'\n\n'"$inst" ] && note "ok: Start menu shortcut" ||
+    fail "Start menu shortcut: '$shortcut'"
+[ "$(ls "$menu_unix" 2>/dev/null)" = ZADAzirodo.lnk ] || fail "Start menu folder: $(ls "$menu_unix")"
+
+# ---- the installed program, and a reinstall over it ----
+# Settings of the user's that every step must leave as they are.
+wine reg add 'HKCU\Software\QAV Soft\KYRC\Standard' /v Interval /d 7 /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\QAV Soft\KYRC\Standard' /v NotTimer /d 1 /f >/dev/null 2>&1
+settings=$(regdump "$store_key")
+
+wine "$inst\\KYRC.exe" >>"$work/wine.log" 2>&1 &
+first=$!
+hostctl wait TKyrcMainForm 20 || fail "the installed KYRC.exe has no main form"
+[ "$(kyrc_procs)" = "$inst\\KYRC.exe" ] && note "ok: installed KYRC.exe runs" ||
+    fail "running: '$(kyrc_procs)'"
+
+# The files the reinstall must replace, marked.
+echo marked >> "$inst_unix/KyrcReg.exe"
+echo marked >> "$inst_unix/Readme.txt"
+install || fail "reinstall: exit status $?"
+for _ in $(seq 1 40); do kill -0 "$first" 2>/dev/null || break; sleep 0.25; done
+if kill -0 "$first" 2>/dev/null; then
+    fail "the reinstall left the first KYRC running"
+else
+    wait "$first"
+    status=$?
+    [ "$status" = 0 ] && note "ok: the reinstall ended KYRC cleanly" ||
+        fail "the first KYRC ended with status $status"
+fi
+hostctl wait TKyrcMainForm 20 || fail "after the reinstall: no main form"
+sleep 1
+[ "$(kyrc_procs)" = "$inst\\KYRC.exe" ] && note "ok: one KYRC again, from the install folder" ||
+    fail "after the reinstall running: '$(kyrc_procs)'"
+[ "$(hostctl count 'ZADAzirodoの設定')" = 0 ] || fail "the restart opened the settings dialog"
+cmp -s "$inst_unix/KyrcReg.exe" "$bin/KyrcReg.exe" && cmp -s "$inst_unix/Readme.txt" "$readme" &&
+    note "ok: files replaced" || fail "the reinstall did not replace the files"
+[ "$(regdump "$store_key")" = "$settings" ] || fail "the reinstall changed the settings"
+
+# ---- silent uninstall, the program running ----
+uninstall || fail "Uninstall.exe /S did not remove the install folder"
+[ -z "$(kyrc_procs)" ] && note "ok: the uninstaller ended KYRC" ||
+    fail "after uninstalling running: '$(kyrc_procs)'"
+[ -e "$inst_unix" ] && fail "install folder left: $(find "$inst_unix")"
+[ -e "$menu_unix" ] && fail "Start menu folder left: $(ls -A "$menu_unix")"
+regshow "$run_key" | grep -q '^  ZADAzirodo:' && fail "Run value left"
+[ "$(regshow "$uninst_key")" = absent ] || fail "Uninstall key left"
+[ "$(regdump "$store_key")" = "$settings" ] && note "ok: uninstalled, settings kept" ||
+    fail "Uninstall.exe /S changed the settings"
+
+# ---- /S /PURGE: both products' settings go, nothing else ----
+install || fail "install before the purge: exit status $?"
+wine "$bin/regcheck.exe" seed 'Software\QAV Soft\Ulvo Changer' >/dev/null 2>&1
+wine reg add 'HKCU\Software\QAV Soft\Other' /v Keep /d 1 /f >/dev/null 2>&1
+uninstall /PURGE || fail "Uninstall.exe /S /PURGE did not remove the install folder"
+[ "$(regshow "$store_key")" = absent ] || fail "/PURGE left the settings key"
+[ "$(regshow 'Software\QAV Soft\Ulvo Changer')" = absent ] || fail "/PURGE left the predecessor's key"
+regshow 'Software\QAV Soft\Other' | grep -q 'Keep: REG_SZ "1"' || fail "/PURGE touched another key"
+[ "$(regshow "$uninst_key")" = absent ] || fail "/PURGE: Uninstall key left"
+note "ok: purge"
+wine reg delete 'HKCU\Software\QAV Soft\Other' /f >/dev/null 2>&1
+
+# ---- /D= another folder: the copy in the old one goes ----
+other='C:\ツール\壁紙'
+other_unix=$(winepath -u "$other" 2>/dev/null)
+install
+install "/D=$other" || fail "install /D=: exit status $?"
+[ -e "$inst_unix" ] && fail "install /D=: the old folder is left: $(find "$inst_unix")"
+got_files=$(cd "$other_unix" 2>/dev/null && find . -type f | sed 's|^\./||' | sort)
+[ "$got_files" = "$expected_files" ] || fail "install /D=: files: $(echo $got_files)"
+regshow "$uninst_key" | grep -qxF "  InstallLocation: REG_SZ \"$other\"" &&
+    regshow "$run_key" | grep -qxF "  ZADAzirodo: REG_SZ \"\"$other\\KYRC.exe\"\"" &&
+    [ "$(pkgcheck lnk "$lnk" | head -n 1)" = "$other\\KYRC.exe" ] ||
+    fail "install /D=: the entry, the Run value or the shortcut does not name $other"
+uninstall_from "$other" || fail "uninstall from $other did not finish"
+[ "$(regshow "$uninst_key")" = absent ] && [ ! -e "$menu_unix" ] &&
+    note "ok: /D= to a folder of its own and back out" || fail "uninstall from $other left things"
+
+# ---- the temporary bitmap folder (64-bit run) ----
+if [ "$arch" = x64 ]; then
+    home_dos=$(wine cmd /c 'echo %HOMEDRIVE%%HOMEPATH%' | tr -d '\r')
+    home_path=$(wine cmd /c 'echo %HOMEPATH%' | tr -d '\r')
+    temp_dos=$(wine cmd /c 'echo %TEMP%' | tr -d '\r')
+    # Case: stored TempFolder ("-" none) | folder | other file in it ("-" none) |
+    #       wallpaper is its WALL.BMP (1/0) | removed (1/0)
+    # One install, copied back for every case: the uninstaller needs no more.
+    install || fail "install: exit status $?"
+    cp -a "$inst_unix" "$work/installed"
+    while IFS='|' read -r stored folder extra wallpaper removed; do
+        [ -n "$stored" ] || continue
+        [ -e "$inst_unix" ] || cp -a "$work/installed" "$inst_unix"
+        wine reg delete 'HKCU\Software\QAV Soft' /f >/dev/null 2>&1
+        [ "$stored" = - ] ||
+            wine reg add 'HKCU\Software\QAV Soft\KYRC\Standard' /v TempFolder /d "$stored" /f \
+                >/dev/null 2>&1
+        dir=$(winepath -u "$folder" 2>/dev/null)
+        mkdir -p "$dir"
+        echo bitmap > "$dir/WALL.BMP"
+        [ "$extra" = - ] || echo mine > "$dir/$extra"
+        if [ "$wallpaper" = 1 ]; then
+            wine reg add 'HKCU\Control Panel\Desktop' /v Wallpaper /d "$folder\\WALL.BMP" /f \
+                >/dev/null 2>&1
+        else
+            wine reg add 'HKCU\Control Panel\Desktop' /v Wallpaper /d '' /f >/dev/null 2>&1
+        fi
+        what="TempFolder '$stored', $folder, other file '$extra', wallpaper $wallpaper"
+        uninstall || fail "$what: uninstall did not finish"
+        if [ "$removed" = 1 ]; then
+            [ -e "$dir" ] && fail "$what: the folder was kept" || note "ok: $what: removed"
+        else
+            [ -f "$dir/WALL.BMP" ] && { [ "$extra" = - ] || [ -f "$dir/$extra" ]; } &&
+                note "ok: $what: kept" || fail "$what: the folder was touched"
+        fi
+        rm -rf "$dir"
+    done <<EOF
+-|$home_dos\\KYRCTEMP|-|0|1
+-|$home_dos\\KYRCTEMP|mine.txt|0|0
+-|$home_dos\\KYRCTEMP|-|1|0
+$home_path\\KYRCTEMP|$home_dos\\KYRCTEMP|-|0|1
+$home_dos\\KYRCTEMP|$home_dos\\KYRCTEMP|-|0|1
+$temp_dos\\KYRCTEMP|$temp_dos\\KYRCTEMP|-|0|1
+C:\\pics\\tmp|C:\\pics\\tmp|-|0|0
+-|$temp_dos\\KYRCTEMP|-|0|1
+EOF
+    # A program that does not end: the silent setup gives up, leaving the files alone.
+    install
+    echo marked >> "$inst_unix/Readme.txt"
+    wine "$bin/pkgcheck.exe" hold hKyrc 60 >>"$work/wine.log" 2>&1 &
+    holder=$!
+    sleep 2
+    install
+    status=$?
+    kill "$holder" 2>/dev/null
+    wait "$holder" 2>/dev/null
+    [ "$status" = 2 ] && tail -c 7 "$inst_unix/Readme.txt" | grep -q marked &&
+        note "ok: a program that does not end stops the setup" ||
+        fail "a program that does not end: setup status $status, files replaced or not"
+
+    # Holding nothing but our settings, "Software\QAV Soft" goes with them.
+    wine reg add 'HKCU\Software\QAV Soft\KYRC\Standard' /v Interval /d 7 /f >/dev/null 2>&1
+    uninstall /PURGE
+    [ "$(regshow 'Software\QAV Soft')" = absent ] || fail "/PURGE left an empty Software\\QAV Soft"
+fi
+finish
