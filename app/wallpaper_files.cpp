@@ -8,12 +8,12 @@ namespace kyrc {
 
 namespace {
 
-// Every entry of the folder, in one search.
+// Every entry of the folder, in one pass; a path is the folder as written, one backslash, the
+// name.
 void ForEachPicture(const DirectoryEnumerator& dir, const std::string& folder, bool jpegEnabled,
                     const std::function<void(const std::string& path)>& onPicture) {
-    const std::string pattern = JoinPath(folder, "*");
-    const std::string prefix = PatternFolder(pattern);
-    dir.Enumerate(pattern, [&](const DirectoryEntry& entry) {
+    const std::string prefix = PatternFolder(JoinPath(folder, "*"));
+    dir.Enumerate(prefix, [&](const DirectoryEntry& entry) {
         if (!entry.directory && IsWallpaperName(entry.name, jpegEnabled)) {
             onPicture(prefix + entry.name);
         }

@@ -14,15 +14,16 @@ struct DirectoryEntry {
     bool directory = false;
 };
 
-// Directory entries matching a path pattern, with the system's wildcard rules.
+// The entries of a folder, read in one pass.
 class DirectoryEnumerator {
 public:
     virtual ~DirectoryEnumerator() = default;
 
-    // Calls onEntry for every entry that matches pattern, whatever its attributes. A folder
-    // that is missing or unreadable gives no entries. The enumeration is closed also when
-    // onEntry throws.
-    virtual void Enumerate(const std::string& pattern,
+    // Calls onEntry for every entry of folder (written with its trailing separator, as
+    // PatternFolder gives it), whatever its attributes; "." and ".." may come too. A folder
+    // that is missing or unreadable gives no entries. The folder is closed also when onEntry
+    // throws.
+    virtual void Enumerate(const std::string& folder,
                            const std::function<void(const DirectoryEntry&)>& onEntry) const = 0;
 };
 

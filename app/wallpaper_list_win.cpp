@@ -2,20 +2,23 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/text_win.h"
 
 namespace kyrc {
 
 namespace {
 
-class FindHandle {
+class DirectoryHandle {
 public:
-    explicit FindHandle(HANDLE h) : h_(h) {}
-    ~FindHandle() {
-        if (h_ != INVALID_HANDLE_VALUE) FindClose(h_);
+    explicit DirectoryHandle(HANDLE h) : h_(h) {}
+    ~DirectoryHandle() {
+        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
     }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
+    DirectoryHandle(const DirectoryHandle&) = delete;
+    DirectoryHandle& operator=(const DirectoryHandle&) = delete;
     HANDLE get() const { return h_; }
     bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
 
@@ -61,17 +64,28 @@ PathCollation UserLocaleCollation() {
 }
 
 void Win32DirectoryEnumerator::Enumerate(
-    const std::string& pattern, const std::function<void(const DirectoryEntry&)>& onEntry) const {
-    WIN32_FIND_DATAW data;
-    FindHandle find(FindFirstFileExW(Widen(pattern).c_str(), FindExInfoBasic, &data,
-                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
-    if (!find.valid()) return;
+    const std::string& folder, const std::function<void(const DirectoryEntry&)>& onEntry) const {
+    // Others may go on changing the folder while it is read.
+    const DirectoryHandle dir(CreateFileW(Widen(folder).c_str(), FILE_LIST_DIRECTORY,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                          nullptr));
+    if (!dir.valid()) return;
+    // Entries hold 64-bit fields: the buffer is of them.
+    std::vector<LONGLONG> buffer(64 * 1024 / sizeof(LONGLONG));
+    const DWORD size = static_cast<DWORD>(buffer.size() * sizeof(LONGLONG));
     DirectoryEntry entry;
-    do {
-        entry.name = Narrow(data.cFileName);
-        entry.directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        onEntry(entry);
-    } while (FindNextFileW(find.get(), &data));
+    while (GetFileInformationByHandleEx(dir.get(), FileIdBothDirectoryInfo, buffer.data(), size)) {
+        const char* at = reinterpret_cast<const char*>(buffer.data());
+        for (;;) {
+            const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+            entry.name = Narrow(std::wstring(info->FileName, info->FileNameLength / sizeof(WCHAR)));
+            entry.directory = (info->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            onEntry(entry);
+            if (info->NextEntryOffset == 0) break;
+            at += info->NextEntryOffset;
+        }
+    }
 }
 
 std::uint32_t Win32Clock::MillisecondsSinceMidnightUtc() const {

@@ -18,11 +18,11 @@ std::string UserLocaleSortKey(const std::string& path);
 // The two together: the order of the wallpaper list.
 PathCollation UserLocaleCollation();
 
-// FindFirstFileExW / FindNextFileW with the basic information (no short names) and large
-// fetches; the pattern's wildcards still match short 8.3 names. Every attribute is accepted.
+// The folder opened as a directory and read with GetFileInformationByHandleEx, many entries
+// per call. Every attribute is accepted.
 class Win32DirectoryEnumerator : public DirectoryEnumerator {
 public:
-    void Enumerate(const std::string& pattern,
+    void Enumerate(const std::string& folder,
                    const std::function<void(const DirectoryEntry&)>& onEntry) const override;
 };
 

@@ -18,8 +18,8 @@ namespace {
 
 constexpr int kFolders = 20;
 
-// Folders of generated names in no particular order, as a FAT volume lists them, answering a
-// search of all their entries; a tenth of them are not pictures.
+// Folders of generated names in no particular order, as a FAT volume lists them; a tenth of
+// them are not pictures.
 class GeneratedDirectory : public DirectoryEnumerator {
 public:
     explicit GeneratedDirectory(int count) {
@@ -36,21 +36,21 @@ public:
             name += std::to_string(rng() % 1000000);
             if (rng() % 3 == 0) name += words[rng() % 10];
             name += exts[rng() % 10];
-            byPattern_[folders_[size_t(k % kFolders)] + "\\*"].push_back({name, false});
+            byFolder_[folders_[size_t(k % kFolders)] + "\\"].push_back({name, false});
         }
     }
 
-    void Enumerate(const std::string& pattern,
+    void Enumerate(const std::string& folder,
                    const std::function<void(const DirectoryEntry&)>& onEntry) const override {
-        const auto it = byPattern_.find(pattern);
-        if (it == byPattern_.end()) return;
+        const auto it = byFolder_.find(folder);
+        if (it == byFolder_.end()) return;
         for (const auto& entry : it->second) onEntry(entry);
     }
 
     const std::vector<std::string>& Folders() const { return folders_; }
 
 private:
-    std::map<std::string, std::vector<DirectoryEntry>> byPattern_;
+    std::map<std::string, std::vector<DirectoryEntry>> byFolder_;
     std::vector<std::string> folders_;
 };
 

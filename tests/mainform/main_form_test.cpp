@@ -18,9 +18,9 @@ public:
     std::map<std::string, std::vector<std::string>> files;  // folder -> names
 
     // Every name of the folder: the name test is the program's.
-    void Enumerate(const std::string& pattern,
+    void Enumerate(const std::string& folder,
                    const std::function<void(const DirectoryEntry&)>& onEntry) const override {
-        auto it = files.find(PatternFolder(pattern));
+        auto it = files.find(folder);
         if (it == files.end()) return;
         for (const auto& name : it->second) onEntry(DirectoryEntry{name, false});
     }

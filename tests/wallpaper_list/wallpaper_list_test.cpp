@@ -118,21 +118,21 @@ TEST(BuildWallpaperList, ReadsEachFolderOnceAndTestsTheNames) {
 
     BuildWallpaperList(list, dir, {"C:\\w"}, false);
     EXPECT_EQ(list.Items(), (Paths{"C:\\w\\a.bmp", "C:\\w\\b.dib"}));
-    EXPECT_EQ(dir.searched, (Paths{"C:\\w\\*"}));
+    EXPECT_EQ(dir.searched, (Paths{"C:\\w\\"}));
 
     dir.searched.clear();
     BuildWallpaperList(list, dir, {"C:\\w", "D:\\x\\"}, true);
     EXPECT_EQ(list.Items(), (Paths{"C:\\w\\a.bmp", "C:\\w\\b.dib", "C:\\w\\c.jpg",
                                    "C:\\w\\d.jpeg"}));
-    EXPECT_EQ(dir.searched, (Paths{"C:\\w\\*", "D:\\x\\*"}));
+    EXPECT_EQ(dir.searched, (Paths{"C:\\w\\", "D:\\x\\"}));
 }
 
 TEST(BuildWallpaperList, JoinsFoldersAndKeepsWhatIsFoundFirst) {
     FakeDirectory dir;
     dir.Add("C:\\", "root.bmp");
     dir.Add("C:\\Pics\\", "Same.bmp");
-    // Only its short name ends in .BMP: a search for *.BMP would find it, the name test not.
-    dir.Add("C:\\Pics\\", "longname.bmpx", "LONGNA~1.BMP");
+    // Its short name would be LONGNA~1.BMP: a search for *.BMP finds it, the name test not.
+    dir.Add("C:\\Pics\\", "longname.bmpx");
     dir.AddFolder("C:\\Pics\\", "sub.bmp");      // a folder is no picture
     dir.Add("C:\\Pics\\sub.bmp\\", "inner.bmp");  // and is not searched
     dir.Add("D:\\表\\", "same.BMP");
@@ -158,7 +158,7 @@ TEST(BuildWallpaperList, JoinsFoldersAndKeepsWhatIsFoundFirst) {
     dir.searched.clear();
     BuildWallpaperList(list, dir, {"", "D:\\表"}, false);
     EXPECT_EQ(list.Items(), (Paths{"D:\\表\\same.BMP", "D:\\表\\z.bmp"}));
-    EXPECT_EQ(dir.searched, (Paths{"D:\\表\\*"}));
+    EXPECT_EQ(dir.searched, (Paths{"D:\\表\\"}));
 }
 
 TEST(AddMatchingFiles, AddsIntoASortedListOneByOne) {

@@ -77,7 +77,7 @@ Paths Sorted(Paths p) {
     return p;
 }
 
-TEST(Win32DirectoryEnumerator, OneSearchFindsEveryAttributeAndTellsFolders) {
+TEST(Win32DirectoryEnumerator, OnePassFindsEveryAttributeAndTellsFolders) {
     TempFolder dir;
     dir.File("plain.bmp");
     dir.File("hidden.bmp", FILE_ATTRIBUTE_HIDDEN);
@@ -94,7 +94,7 @@ TEST(Win32DirectoryEnumerator, OneSearchFindsEveryAttributeAndTellsFolders) {
 
     Win32DirectoryEnumerator find;
     Paths entries, folders;
-    find.Enumerate(JoinPath(dir.path(), "*"), [&](const DirectoryEntry& e) {
+    find.Enumerate(dir.path() + "\\", [&](const DirectoryEntry& e) {
         (e.directory ? folders : entries).push_back(e.name);
     });
     EXPECT_EQ(Sorted(entries), Sorted({"plain.bmp", "hidden.bmp", "system.bmp", "readonly.BMP",
@@ -134,7 +134,7 @@ TEST(Win32DirectoryEnumerator, ClosesTheSearchWhenAddingThrows) {
     dir.File("a.bmp");
     dir.File("b.bmp");
     Win32DirectoryEnumerator find;
-    EXPECT_THROW(find.Enumerate(JoinPath(dir.path(), "*"),
+    EXPECT_THROW(find.Enumerate(dir.path() + "\\",
                                 [](const DirectoryEntry&) { throw std::bad_alloc(); }),
                  std::bad_alloc);
     // An open search handle would keep the folder from being removed.
