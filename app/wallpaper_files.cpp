@@ -1,8 +1,26 @@
 #include "app/wallpaper_files.h"
 
+#include <cstring>
+
 #include "core/paths.h"
 
 namespace kyrc {
+
+namespace {
+
+// Every entry of the folder, in one pass; a path is the folder as written, one backslash, the
+// name.
+void ForEachPicture(const DirectoryEnumerator& dir, const std::string& folder, bool jpegEnabled,
+                    const std::function<void(const std::string& path)>& onPicture) {
+    const std::string prefix = PatternFolder(JoinPath(folder, "*"));
+    dir.Enumerate(prefix, [&](const DirectoryEntry& entry) {
+        if (!entry.directory && IsWallpaperName(entry.name, jpegEnabled)) {
+            onPicture(prefix + entry.name);
+        }
+    });
+}
+
+}  // namespace
 
 std::string PatternFolder(const std::string& pattern) {
     // In UTF-8 neither byte occurs inside a multi-byte character.
@@ -10,32 +28,39 @@ std::string PatternFolder(const std::string& pattern) {
     return at == std::string::npos ? std::string() : pattern.substr(0, at + 1);
 }
 
-void AddMatchingFiles(const DirectoryEnumerator& dir, const std::string& pattern,
+bool IsWallpaperName(const std::string& name, bool jpegEnabled) {
+    // At most "JPEG" after the dot: read the last five bytes, folded to upper case.
+    char tail[6] = {};
+    const std::size_t n = name.size() < 5 ? name.size() : 5;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = name[name.size() - n + i];
+        tail[i] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    }
+    const auto endsWith = [&](const char* ext, std::size_t length) {
+        return n >= length && std::memcmp(tail + n - length, ext, length) == 0;
+    };
+    if (endsWith(".BMP", 4) || endsWith(".DIB", 4)) return true;
+    return jpegEnabled && (endsWith(".JPG", 4) || endsWith(".JPEG", 5));
+}
+
+void AddMatchingFiles(const DirectoryEnumerator& dir, const std::string& folder, bool jpegEnabled,
                       std::vector<std::string>& list) {
-    const std::string folder = PatternFolder(pattern);
-    dir.Enumerate(pattern, [&](const std::string& name) { list.push_back(folder + name); });
+    ForEachPicture(dir, folder, jpegEnabled, [&](const std::string& path) { list.push_back(path); });
 }
 
-void AddMatchingFiles(const DirectoryEnumerator& dir, const std::string& pattern,
+void AddMatchingFiles(const DirectoryEnumerator& dir, const std::string& folder, bool jpegEnabled,
                       WallpaperList& list) {
-    const std::string folder = PatternFolder(pattern);
-    dir.Enumerate(pattern, [&](const std::string& name) { list.Add(folder + name); });
-}
-
-std::vector<std::string> WallpaperPatterns(bool jpegEnabled) {
-    if (jpegEnabled) return {"*.BMP", "*.DIB", "*.JPG", "*.JPEG"};
-    return {"*.BMP", "*.DIB"};
+    ForEachPicture(dir, folder, jpegEnabled, [&](const std::string& path) { list.Add(path); });
 }
 
 std::vector<std::string> CollectWallpaperFiles(const DirectoryEnumerator& dir,
                                                const std::vector<std::string>& folders,
                                                bool jpegEnabled) {
-    const std::vector<std::string> patterns = WallpaperPatterns(jpegEnabled);
     std::vector<std::string> found;
     for (const auto& folder : folders) {
         // An empty entry names no folder; searched as it stands it would take the current one.
         if (folder.empty()) continue;
-        for (const auto& name : patterns) AddMatchingFiles(dir, JoinPath(folder, name), found);
+        AddMatchingFiles(dir, folder, jpegEnabled, found);
     }
     return found;
 }

@@ -9,34 +9,42 @@
 
 namespace kyrc {
 
-// Directory entries matching a path pattern, with the system's wildcard rules.
+struct DirectoryEntry {
+    std::string name;
+    bool directory = false;
+};
+
+// The entries of a folder, read in one pass.
 class DirectoryEnumerator {
 public:
     virtual ~DirectoryEnumerator() = default;
 
-    // Calls onEntry with the name of every entry that matches pattern, whatever its attributes.
-    // A folder that is missing or unreadable gives no entries. The enumeration is closed also
-    // when onEntry throws.
-    virtual void Enumerate(const std::string& pattern,
-                           const std::function<void(const std::string& name)>& onEntry) const = 0;
+    // Calls onEntry for every entry of folder (written with its trailing separator, as
+    // PatternFolder gives it), whatever its attributes; "." and ".." may come too. A folder
+    // that is missing or unreadable gives no entries. The folder is closed also when onEntry
+    // throws.
+    virtual void Enumerate(const std::string& folder,
+                           const std::function<void(const DirectoryEntry&)>& onEntry) const = 0;
 };
 
 // Everything up to and including the last backslash or colon of pattern ("" when none).
 std::string PatternFolder(const std::string& pattern);
 
-// Appends folder part + name for every entry matching pattern, in the order they are found.
-void AddMatchingFiles(const DirectoryEnumerator& dir, const std::string& pattern,
+// True when the file name's own extension, after its last dot, is BMP or DIB, or with jpeg
+// JPG or JPEG, in any letter case. A short 8.3 name plays no part.
+bool IsWallpaperName(const std::string& name, bool jpegEnabled);
+
+// Reads folder once and appends JoinPath(folder, name) for every file whose name passes
+// IsWallpaperName, in the order found. Subfolders are not pictures and are left out.
+void AddMatchingFiles(const DirectoryEnumerator& dir, const std::string& folder, bool jpegEnabled,
                       std::vector<std::string>& list);
 
 // The same, adding one by one into a sorted list.
-void AddMatchingFiles(const DirectoryEnumerator& dir, const std::string& pattern,
+void AddMatchingFiles(const DirectoryEnumerator& dir, const std::string& folder, bool jpegEnabled,
                       WallpaperList& list);
 
-// The wildcard names searched in every folder.
-std::vector<std::string> WallpaperPatterns(bool jpegEnabled);
-
-// Every match of the patterns in each folder, folders first to last, unsorted. Empty folder
-// entries are skipped.
+// The pictures of each folder, folders first to last, unsorted. Empty folder entries are
+// skipped.
 std::vector<std::string> CollectWallpaperFiles(const DirectoryEnumerator& dir,
                                                const std::vector<std::string>& folders,
                                                bool jpegEnabled);

@@ -1,6 +1,7 @@
 #include "app/wallpaper_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "core/text.h"
@@ -53,41 +54,31 @@ bool WallpaperList::Add(const std::string& path) {
 }
 
 void WallpaperList::Assign(std::vector<std::string> paths) {
-    // Sorted with the position as the last criterion, so among equal paths the one met first
-    // leads its run and stays: the same result as adding them one by one.
-    struct Tagged {
-        std::string path;
-        std::string key;
-        std::size_t order;
-    };
-    std::vector<Tagged> tagged;
-    tagged.reserve(paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        std::string key = sortKey_ ? sortKey_(paths[i]) : std::string();
-        tagged.push_back({std::move(paths[i]), std::move(key), i});
+    // Positions are sorted, not the strings, with the position as the last criterion: among
+    // equal paths the one met first leads its run and stays, as when adding one by one.
+    std::vector<std::uint32_t> order(paths.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::vector<std::string> keys;
+    if (sortKey_) {
+        keys.reserve(paths.size());
+        for (const auto& path : paths) keys.push_back(sortKey_(path));
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const int r = keys[a].compare(keys[b]);
+            return r < 0 || (r == 0 && a < b);
+        });
+    } else {
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const int r = compare_(paths[a], paths[b]);
+            return r < 0 || (r == 0 && a < b);
+        });
     }
     items_.clear();
-    items_.reserve(tagged.size());
-    if (sortKey_) {
-        std::sort(tagged.begin(), tagged.end(), [](const Tagged& a, const Tagged& b) {
-            const int r = a.key.compare(b.key);
-            return r < 0 || (r == 0 && a.order < b.order);
-        });
-        for (std::size_t i = 0; i < tagged.size(); ++i) {
-            if (i == 0 || tagged[i].key != tagged[i - 1].key) {
-                items_.push_back(std::move(tagged[i].path));
-            }
-        }
-    } else {
-        std::sort(tagged.begin(), tagged.end(), [this](const Tagged& a, const Tagged& b) {
-            const int r = compare_(a.path, b.path);
-            return r < 0 || (r == 0 && a.order < b.order);
-        });
-        for (auto& t : tagged) {
-            if (items_.empty() || compare_(items_.back(), t.path) != 0) {
-                items_.push_back(std::move(t.path));
-            }
-        }
+    items_.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::uint32_t at = order[i];
+        const bool repeat = i > 0 && (sortKey_ ? keys[order[i - 1]] == keys[at]
+                                               : compare_(items_.back(), paths[at]) == 0);
+        if (!repeat) items_.push_back(std::move(paths[at]));
     }
 }
 

@@ -2,20 +2,23 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/text_win.h"
 
 namespace kyrc {
 
 namespace {
 
-class FindHandle {
+class DirectoryHandle {
 public:
-    explicit FindHandle(HANDLE h) : h_(h) {}
-    ~FindHandle() {
-        if (h_ != INVALID_HANDLE_VALUE) FindClose(h_);
+    explicit DirectoryHandle(HANDLE h) : h_(h) {}
+    ~DirectoryHandle() {
+        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
     }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
+    DirectoryHandle(const DirectoryHandle&) = delete;
+    DirectoryHandle& operator=(const DirectoryHandle&) = delete;
     HANDLE get() const { return h_; }
     bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
 
@@ -40,9 +43,14 @@ std::string UserLocaleSortKey(const std::string& path) {
     const std::wstring w = Widen(path);
     const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
     const int size = static_cast<int>(w.size());
-    const int bytes = LCMapStringW(LOCALE_USER_DEFAULT, flags, w.c_str(), size, nullptr, 0);
-    std::string key(bytes > 0 ? static_cast<std::size_t>(bytes) : 0, '\0');
     // With LCMAP_SORTKEY the destination is a byte buffer and its size is counted in bytes.
+    // Most keys fit the buffer on the stack, so one call makes them.
+    alignas(4) char buffer[1024];
+    int bytes = LCMapStringW(LOCALE_USER_DEFAULT, flags, w.c_str(), size,
+                             reinterpret_cast<LPWSTR>(buffer), sizeof buffer);
+    if (bytes > 0) return std::string(buffer, static_cast<std::size_t>(bytes - 1));
+    bytes = LCMapStringW(LOCALE_USER_DEFAULT, flags, w.c_str(), size, nullptr, 0);
+    std::string key(bytes > 0 ? static_cast<std::size_t>(bytes) : 0, '\0');
     if (bytes <= 0 || LCMapStringW(LOCALE_USER_DEFAULT, flags, w.c_str(), size,
                                    reinterpret_cast<LPWSTR>(&key[0]), bytes) != bytes) {
         return "\xFF" + path;  // no key: after every real one, by its bytes
@@ -56,13 +64,28 @@ PathCollation UserLocaleCollation() {
 }
 
 void Win32DirectoryEnumerator::Enumerate(
-    const std::string& pattern, const std::function<void(const std::string& name)>& onEntry) const {
-    WIN32_FIND_DATAW data;
-    FindHandle find(FindFirstFileW(Widen(pattern).c_str(), &data));
-    if (!find.valid()) return;
-    do {
-        onEntry(Narrow(data.cFileName));
-    } while (FindNextFileW(find.get(), &data));
+    const std::string& folder, const std::function<void(const DirectoryEntry&)>& onEntry) const {
+    // Others may go on changing the folder while it is read.
+    const DirectoryHandle dir(CreateFileW(Widen(folder).c_str(), FILE_LIST_DIRECTORY,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                          nullptr));
+    if (!dir.valid()) return;
+    // Entries hold 64-bit fields: the buffer is of them.
+    std::vector<LONGLONG> buffer(64 * 1024 / sizeof(LONGLONG));
+    const DWORD size = static_cast<DWORD>(buffer.size() * sizeof(LONGLONG));
+    DirectoryEntry entry;
+    while (GetFileInformationByHandleEx(dir.get(), FileIdBothDirectoryInfo, buffer.data(), size)) {
+        const char* at = reinterpret_cast<const char*>(buffer.data());
+        for (;;) {
+            const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+            entry.name = Narrow(std::wstring(info->FileName, info->FileNameLength / sizeof(WCHAR)));
+            entry.directory = (info->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            onEntry(entry);
+            if (info->NextEntryOffset == 0) break;
+            at += info->NextEntryOffset;
+        }
+    }
 }
 
 std::uint32_t Win32Clock::MillisecondsSinceMidnightUtc() const {

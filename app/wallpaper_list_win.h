@@ -18,11 +18,12 @@ std::string UserLocaleSortKey(const std::string& path);
 // The two together: the order of the wallpaper list.
 PathCollation UserLocaleCollation();
 
-// FindFirstFileW / FindNextFileW: short 8.3 names match too, every attribute is accepted.
+// The folder opened as a directory and read with GetFileInformationByHandleEx, many entries
+// per call. Every attribute is accepted.
 class Win32DirectoryEnumerator : public DirectoryEnumerator {
 public:
-    void Enumerate(const std::string& pattern,
-                   const std::function<void(const std::string& name)>& onEntry) const override;
+    void Enumerate(const std::string& folder,
+                   const std::function<void(const DirectoryEntry&)>& onEntry) const override;
 };
 
 // GetSystemTime.

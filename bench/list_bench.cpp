@@ -4,56 +4,53 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/wallpaper_files.h"
-#include "app/wallpaper_list.h"
 
 namespace kyrc {
 
 namespace {
 
-// Folders of generated names in no particular order, as a FAT volume lists them.
+constexpr int kFolders = 20;
+
+// Folders of generated names in no particular order, as a FAT volume lists them; a tenth of
+// them are not pictures.
 class GeneratedDirectory : public DirectoryEnumerator {
 public:
-    GeneratedDirectory(int count, int folders) {
+    explicit GeneratedDirectory(int count) {
         std::mt19937 rng(12345);
         const char* words[] = {"Sunset", "beach", "IMG_", "Mountain", "壁紙", "dsc", "Snow",
                                "sky", "Tokyo", "flower"};
-        const char* exts[] = {".bmp", ".JPG", ".dib", ".jpeg"};
+        const char* exts[] = {".bmp", ".JPG", ".dib", ".jpeg", ".bmp", ".jpg", ".JPG",
+                              ".jpg", ".jpg", ".txt"};
+        for (int f = 0; f < kFolders; ++f) {
+            folders_.push_back("D:\\Wallpapers\\Set" + std::to_string(f));
+        }
         for (int k = 0; k < count; ++k) {
             std::string name = words[rng() % 10];
             name += std::to_string(rng() % 1000000);
             if (rng() % 3 == 0) name += words[rng() % 10];
-            name += exts[rng() % 4];
-            const std::string folder = "D:\\Wallpapers\\Set" + std::to_string(k % folders) + "\\";
-            byPattern_[folder + "*" + Ext(name)].push_back(name);
-        }
-        for (int f = 0; f < folders; ++f) {
-            folders_.push_back("D:\\Wallpapers\\Set" + std::to_string(f));
+            name += exts[rng() % 10];
+            byFolder_[folders_[size_t(k % kFolders)] + "\\"].push_back({name, false});
         }
     }
 
-    void Enumerate(const std::string& pattern,
-                   const std::function<void(const std::string&)>& onEntry) const override {
-        const auto it = byPattern_.find(pattern);
-        if (it == byPattern_.end()) return;
-        for (const auto& name : it->second) onEntry(name);
+    void Enumerate(const std::string& folder,
+                   const std::function<void(const DirectoryEntry&)>& onEntry) const override {
+        const auto it = byFolder_.find(folder);
+        if (it == byFolder_.end()) return;
+        for (const auto& entry : it->second) onEntry(entry);
     }
 
     const std::vector<std::string>& Folders() const { return folders_; }
 
 private:
-    static std::string Ext(const std::string& name) {
-        std::string ext = name.substr(name.rfind('.'));
-        for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-        return ext;
-    }
-
-    std::map<std::string, std::vector<std::string>> byPattern_;
+    std::map<std::string, std::vector<DirectoryEntry>> byFolder_;
     std::vector<std::string> folders_;
 };
 
@@ -65,53 +62,55 @@ double Milliseconds(F&& f) {
         .count();
 }
 
-double Median(std::vector<double> v) {
+struct Spread {
+    double min, median, max;
+};
+
+Spread Summary(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return Spread{v.front(), v[v.size() / 2], v.back()};
 }
 
 }  // namespace
 
-int RunListBench(int argc, char** argv) {
-    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
-    const GeneratedDirectory dir(count, 20);
-    const PathCollation keyed = AsciiCollation();  // by sort keys, as the program builds
-    const PathCollation compareOnly{keyed.compare, nullptr};
-
-    const std::vector<std::string> names = CollectWallpaperFiles(dir, dir.Folders(), true);
-    std::vector<double> build, buildCompare, sort, collect;
-    std::size_t entries = 0;
-    for (int r = 0; r < runs; ++r) {
-        WallpaperList list(keyed);
-        build.push_back(
-            Milliseconds([&] { BuildWallpaperList(list, dir, dir.Folders(), true); }));
-        entries = list.Items().size();
-        WallpaperList plain(compareOnly);
-        buildCompare.push_back(
-            Milliseconds([&] { BuildWallpaperList(plain, dir, dir.Folders(), true); }));
-        if (plain.Items() != list.Items()) {
-            std::printf("the two builds differ\n");
-            return 1;
+int RunListBench(int argc, char** argv, const PathCollation& collation, const char* label) {
+    std::vector<int> counts;
+    int runs = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            counts.push_back(std::max(1, std::atoi(argv[i])));
         }
-        collect.push_back(
-            Milliseconds([&] { CollectWallpaperFiles(dir, dir.Folders(), true); }));
-        std::vector<std::string> copy = names;
-        sort.push_back(Milliseconds([&] {
-            std::sort(copy.begin(), copy.end(), [&](const std::string& a, const std::string& b) {
-                return keyed.compare(a, b) < 0;
-            });
-        }));
     }
-    const double b = Median(build), c = Median(buildCompare), s = Median(sort);
-    std::printf("wallpaper list: %zu names found, %zu entries, median of %d runs\n",
-                names.size(), entries, runs);
-    std::printf("  list build by sort keys:             %8.2f ms\n", b);
-    std::printf("  list build by the comparison alone:  %8.2f ms\n", c);
-    std::printf("  of it the folder search:             %8.2f ms\n", Median(collect));
-    std::printf("  std::sort of the same names:         %8.2f ms\n", s);
-    std::printf("  ratio to the sort: %.2f by keys, %.2f by comparison (budget 3.00)\n", b / s,
-                c / s);
+    if (counts.empty()) counts = {10000, 100000, 1000000};
+    std::printf("wallpaper list, %s; floor: std::sort with operator< of the same names\n", label);
+    std::printf("%9s %9s  %-26s %-26s %s\n", "names", "entries", "list build ms min/med/max",
+                "std::sort ms min/med/max", "ratio");
+    for (const int count : counts) {
+        const GeneratedDirectory dir(count);
+        const std::vector<std::string> names = CollectWallpaperFiles(dir, dir.Folders(), true);
+        // Fewer runs where one run takes seconds.
+        const int n = count >= 1000000 ? std::min(runs, 3) : runs;
+        std::vector<double> build, sort;
+        std::size_t entries = 0;
+        for (int r = 0; r < n; ++r) {
+            WallpaperList list(collation);
+            build.push_back(
+                Milliseconds([&] { BuildWallpaperList(list, dir, dir.Folders(), true); }));
+            entries = list.Items().size();
+            if (entries == 0 || entries > names.size()) {
+                std::printf("the list build is wrong: %zu entries\n", entries);
+                return 1;
+            }
+            std::vector<std::string> copy = names;
+            sort.push_back(Milliseconds([&] { std::sort(copy.begin(), copy.end()); }));
+        }
+        const Spread b = Summary(build), s = Summary(sort);
+        std::printf("%9zu %9zu  %7.1f %8.1f %8.1f   %7.1f %8.1f %8.1f   %5.2f\n",
+                    names.size(), entries, b.min, b.median, b.max, s.min, s.median, s.max,
+                    b.median / s.median);
+    }
     return 0;
 }
 

@@ -1,21 +1,33 @@
 // kyrc-bench: benchmark driver.
 //   kyrc-bench convert SRC DEST [--8bit]   converts as the main form's converter does
-//   kyrc-bench list ...                    the wallpaper list benchmark
+//   kyrc-bench decode SRC [--8bit]         the decode-only floor (libjpeg, output discarded)
+//   kyrc-bench list [--locale] ...         the wallpaper list benchmark
+//   kyrc-bench time CMD...                 wall time and peak memory of CMD (native)
+//   kyrc-bench startup FILE MS CMD...      time from CMD's start until FILE exists (native)
 // Exit codes of convert: 0 written, 3 when nothing was converted, 1 on an error, 2 on usage.
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
 
+#include "bench/decode_floor.h"
 #include "bench/list_bench.h"
 #include "wallpaper/conv_bmp.h"
+#ifdef _WIN32
+#include "app/wallpaper_list_win.h"
+#else
+#include "bench/process_stats.h"
+#endif
 
 namespace {
 
 int Usage() {
     std::fprintf(stderr,
                  "usage: kyrc-bench convert SRC DEST [--8bit]\n"
-                 "       kyrc-bench list ...\n");
+                 "       kyrc-bench decode SRC [--8bit]\n"
+                 "       kyrc-bench list [--locale] [names...] [--runs N]\n"
+                 "       kyrc-bench time CMD...\n"
+                 "       kyrc-bench startup FILE TIMEOUT-MS CMD...\n");
     return 2;
 }
 
@@ -39,11 +51,31 @@ int Convert(int argc, char** argv) {
     }
 }
 
+int List(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--locale") == 0) {
+#ifdef _WIN32
+        argv[1] = argv[0];
+        return kyrc::RunListBench(argc - 1, argv + 1, kyrc::UserLocaleCollation(),
+                                  "user locale sort keys (LCMapStringW)");
+#else
+        std::fprintf(stderr, "--locale needs the Windows build\n");
+        return 2;
+#endif
+    }
+    return kyrc::RunListBench(argc, argv, kyrc::AsciiCollation(), "ASCII case folding, native");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "convert") == 0) return Convert(argc, argv);
-    // The list benchmark reads its own arguments after "list".
-    if (argc >= 2 && std::strcmp(argv[1], "list") == 0) return kyrc::RunListBench(argc - 1, argv + 1);
+    if (argc < 2) return Usage();
+    const std::string command = argv[1];
+    if (command == "convert") return Convert(argc, argv);
+    if (command == "decode") return kyrc::RunDecodeFloor(argc - 1, argv + 1);
+    if (command == "list") return List(argc - 1, argv + 1);
+#ifndef _WIN32
+    if (command == "time") return kyrc::RunTimed(argc - 1, argv + 1);
+    if (command == "startup") return kyrc::RunUntilFile(argc - 1, argv + 1);
+#endif
     return Usage();
 }

@@ -1,5 +1,6 @@
 #include "wallpaper/bitmap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -26,17 +27,24 @@ uint64_t BitmapStride(uint64_t width, unsigned bitCount) {
 }
 
 uint64_t BitmapFileSize(uint64_t width, uint64_t height, unsigned bitCount, size_t paletteSize) {
-    return kBitmapHeadersSize + uint64_t(paletteSize) * 4 + BitmapStride(width, bitCount) * height;
+    const uint64_t fixed = kBitmapHeadersSize + uint64_t(paletteSize) * 4;
+    const uint64_t stride = width > (UINT64_MAX - 31) / 64 ? UINT64_MAX : BitmapStride(width, bitCount);
+    if (height != 0 && stride > (UINT64_MAX - fixed) / height) return UINT64_MAX;
+    return fixed + stride * height;
 }
 
-void Bitmap::Allocate(int32_t width, int32_t height, unsigned bitCount, uint64_t limit) {
-    Clear();
+void CheckBitmapSize(int64_t width, int64_t height, unsigned bitCount, uint64_t limit) {
     const size_t paletteSize = bitCount <= 8 ? size_t(1) << bitCount : 0;
     if (width <= 0 || height <= 0 ||
         BitmapFileSize(uint64_t(width), uint64_t(height), bitCount, paletteSize) > limit) {
         throw EInvalidGraphic(FormatMessage1(
             picture_text::kTooLarge, std::to_string(width) + "x" + std::to_string(height)));
     }
+}
+
+void Bitmap::Allocate(int32_t width, int32_t height, unsigned bitCount, uint64_t limit) {
+    Clear();
+    CheckBitmapSize(width, height, bitCount, limit);
     stride_ = size_t(BitmapStride(uint64_t(width), bitCount));
     pixels_.reset(new (std::nothrow) uint8_t[stride_ * size_t(height)]);
     if (!pixels_) {
@@ -60,10 +68,12 @@ void Bitmap::Clear() {
     stride_ = 0;
 }
 
-std::vector<uint8_t> BitmapFileHeaders(const Bitmap& bitmap) {
-    const size_t colours = bitmap.BitCount() <= 8 ? bitmap.Palette().size() : 0;
+std::vector<uint8_t> BitmapFileHeaders(int32_t width, int32_t height, unsigned bitCount,
+                                       const std::vector<PaletteEntry>& palette) {
+    const size_t colours = bitCount <= 8 ? palette.size() : 0;
     const uint32_t offBits = kBitmapHeadersSize + uint32_t(colours) * 4;
-    const uint32_t imageSize = uint32_t(bitmap.PixelBytes());
+    const uint32_t imageSize =
+        uint32_t(BitmapStride(uint64_t(std::max(width, 0)), bitCount) * uint64_t(std::max(height, 0)));
     std::vector<uint8_t> out;
     out.reserve(offBits);
     out.push_back('B');
@@ -72,10 +82,10 @@ std::vector<uint8_t> BitmapFileHeaders(const Bitmap& bitmap) {
     Put32(out, 0);
     Put32(out, offBits);
     Put32(out, 40);
-    Put32(out, uint32_t(bitmap.Width()));
-    Put32(out, uint32_t(bitmap.Height()));  // positive: bottom-up rows
+    Put32(out, uint32_t(width));
+    Put32(out, uint32_t(height));  // positive: bottom-up rows
     Put16(out, 1);
-    Put16(out, bitmap.BitCount());
+    Put16(out, bitCount);
     Put32(out, 0);  // BI_RGB
     Put32(out, imageSize);
     Put32(out, 0);
@@ -83,34 +93,65 @@ std::vector<uint8_t> BitmapFileHeaders(const Bitmap& bitmap) {
     Put32(out, uint32_t(colours));
     Put32(out, 0);
     for (size_t i = 0; i < colours; ++i) {
-        const PaletteEntry& e = bitmap.Palette()[i];
+        const PaletteEntry& e = palette[i];
         out.insert(out.end(), {e.blue, e.green, e.red, 0});
     }
     return out;
 }
 
+std::vector<uint8_t> BitmapFileHeaders(const Bitmap& bitmap) {
+    return BitmapFileHeaders(bitmap.Width(), bitmap.Height(), bitmap.BitCount(),
+                             bitmap.Palette());
+}
+
+BitmapFileWriter::BitmapFileWriter(const std::string& dest, int32_t width, int32_t height,
+                                   unsigned bitCount, std::vector<PaletteEntry> palette)
+    : dest_(dest),
+      temporary_(dest + ".~tmp"),
+      width_(width),
+      height_(height),
+      bitCount_(bitCount),
+      palette_(std::move(palette)),
+      stride_(size_t(BitmapStride(uint64_t(width), bitCount))),
+      pixelOffset_(kBitmapHeadersSize + (bitCount <= 8 ? palette_.size() * 4 : 0)) {
+    if (!file_.Create(temporary_)) {
+        throw EInOutError(FormatMessage1(picture_text::kCannotWrite, dest_));
+    }
+    open_ = true;
+}
+
+BitmapFileWriter::~BitmapFileWriter() {
+    if (!open_) return;
+    file_.Close();
+    DeleteFileAt(temporary_);
+}
+
+void BitmapFileWriter::Fail() {
+    file_.Close();
+    DeleteFileAt(temporary_);
+    open_ = false;
+    throw EInOutError(FormatMessage1(picture_text::kCannotWrite, dest_));
+}
+
+void BitmapFileWriter::WriteRows(int32_t first, int32_t count, const uint8_t* rows) {
+    if (count <= 0) return;
+    const uint64_t lowest = uint64_t(height_ - first - count);  // rows below the band
+    if (!file_.WriteAt(pixelOffset_ + lowest * stride_, rows, size_t(count) * stride_)) Fail();
+}
+
+void BitmapFileWriter::Commit() {
+    const std::vector<uint8_t> headers = BitmapFileHeaders(width_, height_, bitCount_, palette_);
+    if (!file_.WriteAt(0, headers.data(), headers.size()) || !file_.Close()) Fail();
+    if (!ReplaceFileWith(temporary_, dest_)) Fail();
+    open_ = false;
+}
+
 void SaveBitmapFile(const Bitmap& bitmap, const std::string& dest) {
-    const std::string temporary = dest + ".~tmp";
-    const std::vector<uint8_t> headers = BitmapFileHeaders(bitmap);
-    {
-        FileHandle file = OpenFile(temporary, "wb");
-        if (!file) throw EInOutError(FormatMessage1(picture_text::kCannotWrite, dest));
-        bool ok = std::fwrite(headers.data(), 1, headers.size(), file.get()) == headers.size();
-        // One big write: the C library hands large blocks straight to the system.
-        if (ok && bitmap.PixelBytes() > 0) {
-            ok = std::fwrite(bitmap.Pixels(), 1, bitmap.PixelBytes(), file.get()) ==
-                 bitmap.PixelBytes();
-        }
-        ok = std::fclose(file.release()) == 0 && ok;
-        if (!ok) {
-            DeleteFileAt(temporary);
-            throw EInOutError(FormatMessage1(picture_text::kCannotWrite, dest));
-        }
-    }
-    if (!ReplaceFileWith(temporary, dest)) {
-        DeleteFileAt(temporary);
-        throw EInOutError(FormatMessage1(picture_text::kCannotWrite, dest));
-    }
+    BitmapFileWriter writer(dest, bitmap.Width(), bitmap.Height(), bitmap.BitCount(),
+                            bitmap.Palette());
+    // One big write: the system takes large blocks straight from our memory.
+    writer.WriteRows(0, bitmap.Height(), bitmap.Pixels());
+    writer.Commit();
 }
 
 }  // namespace kyrc

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "wallpaper/local_files.h"
+
 namespace kyrc {
 
 // Colour table entry in file order.
@@ -24,8 +26,12 @@ constexpr uint32_t kBitmapHeadersSize = 14 + 40;
 
 // Bytes of one row, padded to 4 bytes; 64-bit so that no width overflows it.
 uint64_t BitmapStride(uint64_t width, unsigned bitCount);
-// Bytes of the file this writer makes for such a picture.
+// Bytes of the file this writer makes for such a picture; saturates at UINT64_MAX.
 uint64_t BitmapFileSize(uint64_t width, uint64_t height, unsigned bitCount, size_t paletteSize);
+
+// Throws EInvalidGraphic ("too large") unless a width x height bitmap of bitCount bits, with a
+// full colour table up to 8 bits, is a file of at most limit bytes.
+void CheckBitmapSize(int64_t width, int64_t height, unsigned bitCount, uint64_t limit);
 
 // Pixels are 8-bit indices into Palette() or 24-bit blue-green-red. Rows are stored bottom-up
 // with their padding, exactly as they go into the file.
@@ -65,12 +71,51 @@ private:
     std::vector<PaletteEntry> palette_;
 };
 
-// The file and information headers and the colour table of bitmap's BMP file.
+// The file and information headers and the colour table of a BMP file.
+std::vector<uint8_t> BitmapFileHeaders(int32_t width, int32_t height, unsigned bitCount,
+                                       const std::vector<PaletteEntry>& palette);
 std::vector<uint8_t> BitmapFileHeaders(const Bitmap& bitmap);
 
-// Writes bitmap as a BMP file at dest. The file is written under a temporary name beside dest
-// and moved over it only when complete, so a failure leaves dest as it was.
-// Throws EInOutError on failure.
+// Writes a BMP file at dest band by band, in any order of the bands: under a temporary name
+// beside dest (dest + ".~tmp"), each band at the place of its rows; Commit moves the complete
+// file over dest. Destroyed without Commit, it removes the temporary file, so a failure
+// leaves dest as it was and nothing beside it.
+class BitmapFileWriter {
+public:
+    // Throws EInOutError when the temporary file cannot be made. The size must have passed
+    // CheckBitmapSize.
+    BitmapFileWriter(const std::string& dest, int32_t width, int32_t height, unsigned bitCount,
+                     std::vector<PaletteEntry> palette);
+    ~BitmapFileWriter();
+    BitmapFileWriter(const BitmapFileWriter&) = delete;
+    BitmapFileWriter& operator=(const BitmapFileWriter&) = delete;
+
+    size_t Stride() const { return stride_; }
+
+    // Rows first to first + count - 1 (counted from the top), stored as in the file: the
+    // lowest of them first, each Stride() bytes with its padding. Throws EInOutError.
+    void WriteRows(int32_t first, int32_t count, const uint8_t* rows);
+
+    // Writes the headers and puts the file in place. Throws EInOutError.
+    void Commit();
+
+private:
+    [[noreturn]] void Fail();
+
+    std::string dest_;
+    std::string temporary_;
+    int32_t width_;
+    int32_t height_;
+    unsigned bitCount_;
+    std::vector<PaletteEntry> palette_;
+    size_t stride_;
+    uint64_t pixelOffset_;
+    OutputFile file_;
+    bool open_ = false;
+};
+
+// Writes bitmap as a BMP file at dest through a BitmapFileWriter: a failure leaves dest as it
+// was. Throws EInOutError on failure.
 void SaveBitmapFile(const Bitmap& bitmap, const std::string& dest);
 
 }  // namespace kyrc

@@ -159,50 +159,6 @@ void ExpandIndices(const uint8_t* src, uint8_t* dst, size_t width, unsigned bits
     }
 }
 
-void ReadUncompressed(InputStream& stream, const Header& h, Bitmap& bitmap) {
-    const int32_t height = bitmap.Height();
-    const size_t width = size_t(bitmap.Width());
-    const size_t srcStride = size_t(BitmapStride(width, h.bitCount));
-    const bool topDown = h.height < 0;
-    // File row i is picture row height-1-i when bottom-up; our storage is bottom-up too.
-    auto target = [&](int32_t i) { return topDown ? bitmap.Row(i) : bitmap.Row(height - 1 - i); };
-    if (h.bitCount == 8 || h.bitCount == 24) {
-        if (!topDown && srcStride == bitmap.Stride()) {
-            ReadExact(stream, bitmap.Pixels(), bitmap.PixelBytes());
-            return;
-        }
-        for (int32_t i = 0; i < height; ++i) ReadExact(stream, target(i), srcStride);
-        return;
-    }
-    std::vector<uint8_t> row(srcStride);
-    if (h.bitCount < 8) {
-        for (int32_t i = 0; i < height; ++i) {
-            ReadExact(stream, row.data(), srcStride);
-            ExpandIndices(row.data(), target(i), width, h.bitCount);
-        }
-        return;
-    }
-    uint32_t masks[3] = {h.masks[0], h.masks[1], h.masks[2]};
-    if (h.compression == kBiRgb) {
-        if (h.bitCount == 16) {
-            masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
-        } else {
-            masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
-        }
-    }
-    const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
-    for (int32_t i = 0; i < height; ++i) {
-        ReadExact(stream, row.data(), srcStride);
-        uint8_t* out = target(i);
-        for (size_t x = 0; x < width; ++x) {
-            const uint32_t p = h.bitCount == 16 ? Get16(&row[2 * x]) : Get32(&row[4 * x]);
-            out[3 * x] = blue(p);
-            out[3 * x + 1] = green(p);
-            out[3 * x + 2] = red(p);
-        }
-    }
-}
-
 std::vector<uint8_t> ReadRest(InputStream& stream, uint32_t sizeHint) {
     std::vector<uint8_t> data;
     size_t chunk = 1 << 16;
@@ -217,66 +173,102 @@ std::vector<uint8_t> ReadRest(InputStream& stream, uint32_t sizeHint) {
     return data;
 }
 
-// Decodes RLE8 or RLE4 data into zeroed 8-bit storage, which is bottom-up as the data is.
-void DecodeRle(const std::vector<uint8_t>& data, bool rle4, Bitmap& bitmap) {
-    const size_t width = size_t(bitmap.Width());
-    const size_t height = size_t(bitmap.Height());
-    uint8_t* const pixels = bitmap.Pixels();
-    const size_t stride = bitmap.Stride();
-    size_t x = 0, y = 0, at = 0;
-    auto put = [&](uint8_t index) {
-        if (x < width && y < height) pixels[y * stride + x] = index;
-        ++x;
-    };
-    auto need = [&](size_t n) {
-        if (data.size() - at < n) Damaged("RLE データが途中で終わっています");
-    };
-    for (;;) {
+// RLE8 or RLE4 data, which runs bottom-up, drawn one row at a time. Pixels the data does not
+// reach stay index 0.
+class RleRows {
+public:
+    RleRows(std::vector<uint8_t> data, bool rle4, size_t width, size_t height)
+        : data_(std::move(data)), rle4_(rle4), width_(width), height_(height) {}
+
+    // The next row from the bottom, stride bytes.
+    void Next(uint8_t* row, size_t stride) {
+        std::memset(row, 0, stride);
+        const size_t r = row_++;
+        while (!done_ && y_ == r) Command(row);
+    }
+
+private:
+    void Need(size_t n) const {
+        if (data_.size() - at_ < n) Damaged("RLE データが途中で終わっています");
+    }
+    void Put(uint8_t* row, uint8_t index) {
+        if (x_ < width_) row[x_] = index;
+        ++x_;
+    }
+    // One command, drawn into row, the row at the position.
+    void Command(uint8_t* row) {
         // Every line reached: a missing end mark is harmless.
-        if (y >= height || (data.size() - at < 2 && y + 1 == height)) return;
-        need(2);
-        const uint8_t count = data[at], value = data[at + 1];
-        at += 2;
+        if (data_.size() - at_ < 2 && y_ + 1 == height_) {
+            done_ = true;
+            return;
+        }
+        Need(2);
+        const uint8_t count = data_[at_], value = data_[at_ + 1];
+        at_ += 2;
         if (count > 0) {
             for (unsigned i = 0; i < count; ++i) {
-                put(rle4 ? uint8_t((i % 2 ? value : value >> 4) & 0x0F) : value);
+                Put(row, rle4_ ? uint8_t((i % 2 ? value : value >> 4) & 0x0F) : value);
             }
-            continue;
+            return;
         }
         if (value == 0) {
-            x = 0;
-            ++y;
+            x_ = 0;
+            ++y_;
         } else if (value == 1) {
-            return;
+            done_ = true;
         } else if (value == 2) {
-            need(2);
-            x += data[at];
-            y += data[at + 1];
-            at += 2;
+            Need(2);
+            x_ += data_[at_];
+            y_ += data_[at_ + 1];
+            at_ += 2;
         } else {
-            const size_t bytes = rle4 ? (value + 1u) / 2 : value;
+            const size_t bytes = rle4_ ? (value + 1u) / 2 : value;
             const size_t padded = (bytes + 1) & ~size_t(1);
-            need(padded);
+            Need(padded);
             for (unsigned i = 0; i < value; ++i) {
-                const uint8_t b = data[at + (rle4 ? i / 2 : i)];
-                put(rle4 ? uint8_t((i % 2 ? b : b >> 4) & 0x0F) : b);
+                const uint8_t b = data_[at_ + (rle4_ ? i / 2 : i)];
+                Put(row, rle4_ ? uint8_t((i % 2 ? b : b >> 4) & 0x0F) : b);
             }
-            at += padded;
+            at_ += padded;
         }
+        if (y_ >= height_) done_ = true;
     }
-}
 
-void ReadBitmapData(InputStream& stream, Bitmap& bitmap, uint64_t limit) {
+    std::vector<uint8_t> data_;
+    bool rle4_;
+    size_t width_, height_;
+    size_t at_ = 0, x_ = 0, y_ = 0;  // the drawing position, y from the bottom
+    size_t row_ = 0;                 // the row handed out next
+    bool done_ = false;
+};
+
+}  // namespace
+
+struct BitmapReader::State {
+    InputStream* stream = nullptr;
+    Header h;
+    int32_t width = 0;
+    int32_t height = 0;
+    unsigned bitCount = 0;  // of the rows handed out
+    size_t srcStride = 0;
+    std::vector<PaletteEntry> palette;
+    std::vector<uint8_t> row;  // one file row when it must be converted
+    uint32_t masks[3] = {0, 0, 0};
+    std::unique_ptr<RleRows> rle;
+};
+
+BitmapReader::BitmapReader(InputStream& stream, uint64_t limit) : s_(std::make_unique<State>()) {
+    State& s = *s_;
+    s.stream = &stream;
     uint8_t fileHeader[14];
     ReadExact(stream, fileHeader, sizeof fileHeader);
     if (fileHeader[0] != 'B' || fileHeader[1] != 'M') Damaged("BM の署名がありません");
     const uint32_t offBits = Get32(fileHeader + 10);
 
-    Header h;
+    Header& h = s.h;
     uint64_t consumed = sizeof fileHeader + ReadHeader(stream, h);
     Validate(h);
 
-    std::vector<PaletteEntry> palette;
     if (h.bitCount <= 8) {
         const uint32_t full = 1u << h.bitCount;
         const uint32_t count = h.colorsUsed == 0 ? full : std::min(h.colorsUsed, full);
@@ -284,11 +276,11 @@ void ReadBitmapData(InputStream& stream, Bitmap& bitmap, uint64_t limit) {
         std::vector<uint8_t> table(count * entry);
         ReadExact(stream, table.data(), table.size());
         consumed += table.size();
-        palette.resize(full);  // indices beyond the table show black
+        s.palette.resize(full);  // indices beyond the table show black
         for (uint32_t i = 0; i < count; ++i) {
-            palette[i].blue = table[i * entry];
-            palette[i].green = table[i * entry + 1];
-            palette[i].red = table[i * entry + 2];
+            s.palette[i].blue = table[i * entry];
+            s.palette[i].green = table[i * entry + 1];
+            s.palette[i].red = table[i * entry + 2];
         }
     }
     // Pixels start at the offset the file names; a smaller offset is taken as "right here".
@@ -296,22 +288,96 @@ void ReadBitmapData(InputStream& stream, Bitmap& bitmap, uint64_t limit) {
 
     const int64_t height = h.height < 0 ? -h.height : h.height;
     if (h.width > INT32_MAX || height > INT32_MAX) Damaged("画像の大きさが不正です");
-    bitmap.Allocate(int32_t(h.width), int32_t(height), h.bitCount <= 8 ? 8 : 24, limit);
-    bitmap.Palette() = std::move(palette);
+    s.bitCount = h.bitCount <= 8 ? 8 : 24;
+    CheckBitmapSize(h.width, height, s.bitCount, limit);
+    s.width = int32_t(h.width);
+    s.height = int32_t(height);
+    // Within the limit, so these fit a size_t of either build.
+    s.srcStride = size_t(BitmapStride(uint64_t(s.width), h.bitCount));
     if (h.compression == kBiRle8 || h.compression == kBiRle4) {
-        std::memset(bitmap.Pixels(), 0, bitmap.PixelBytes());
-        DecodeRle(ReadRest(stream, h.sizeImage), h.compression == kBiRle4, bitmap);
-    } else {
-        ReadUncompressed(stream, h, bitmap);
+        s.rle = std::make_unique<RleRows>(ReadRest(stream, h.sizeImage), h.compression == kBiRle4,
+                                          size_t(s.width), size_t(s.height));
+        return;
+    }
+    if (h.bitCount != 8 && h.bitCount != 24) s.row.resize(s.srcStride);
+    if (h.bitCount > 8) {
+        uint32_t* m = s.masks;
+        m[0] = h.masks[0], m[1] = h.masks[1], m[2] = h.masks[2];
+        if (h.compression == kBiRgb) {
+            if (h.bitCount == 16) {
+                m[0] = 0x7C00, m[1] = 0x03E0, m[2] = 0x001F;
+            } else {
+                m[0] = 0xFF0000, m[1] = 0xFF00, m[2] = 0xFF;
+            }
+        }
     }
 }
 
-}  // namespace
+BitmapReader::~BitmapReader() = default;
+
+int32_t BitmapReader::Width() const { return s_->width; }
+int32_t BitmapReader::Height() const { return s_->height; }
+unsigned BitmapReader::BitCount() const { return s_->bitCount; }
+const std::vector<PaletteEntry>& BitmapReader::Palette() const { return s_->palette; }
+bool BitmapReader::TopDown() const { return s_->h.height < 0; }
+
+void BitmapReader::ReadRows(uint8_t* const* rows, int32_t count) {
+    State& s = *s_;
+    const size_t width = size_t(s.width);
+    const size_t stride = size_t(BitmapStride(width, s.bitCount));
+    if (s.rle) {
+        for (int32_t i = 0; i < count; ++i) s.rle->Next(rows[i], stride);
+        return;
+    }
+    const unsigned bits = s.h.bitCount;
+    if (bits == 8 || bits == 24) {
+        // Rows as stored, padding included; rows that follow each other in memory in one read.
+        for (int32_t i = 0; i < count;) {
+            int32_t run = 1;
+            while (i + run < count && rows[i + run] == rows[i] + size_t(run) * stride) ++run;
+            ReadExact(*s.stream, rows[i], size_t(run) * stride);
+            i += run;
+        }
+        return;
+    }
+    const size_t used = bits < 8 ? width : width * 3;
+    const Channel red(s.masks[0]), green(s.masks[1]), blue(s.masks[2]);
+    for (int32_t i = 0; i < count; ++i) {
+        ReadExact(*s.stream, s.row.data(), s.srcStride);
+        uint8_t* out = rows[i];
+        std::memset(out + used, 0, stride - used);
+        if (bits < 8) {
+            ExpandIndices(s.row.data(), out, width, bits);
+            continue;
+        }
+        const uint8_t* in = s.row.data();
+        for (size_t x = 0; x < width; ++x) {
+            const uint32_t p = bits == 16 ? Get16(in + 2 * x) : Get32(in + 4 * x);
+            out[3 * x] = blue(p);
+            out[3 * x + 1] = green(p);
+            out[3 * x + 2] = red(p);
+        }
+    }
+}
 
 void ReadBitmap(InputStream& stream, Bitmap& bitmap, uint64_t limit) {
     bitmap.Clear();
     try {
-        ReadBitmapData(stream, bitmap, limit);
+        BitmapReader reader(stream, limit);
+        bitmap.Allocate(reader.Width(), reader.Height(), reader.BitCount(), limit);
+        bitmap.Palette() = reader.Palette();
+        const int32_t height = bitmap.Height();
+        constexpr int32_t kChunk = 64;
+        uint8_t* rows[kChunk];
+        for (int32_t i = 0; i < height;) {
+            const int32_t n = std::min(kChunk, height - i);
+            // File row i is picture row height-1-i when bottom-up.
+            for (int32_t k = 0; k < n; ++k) {
+                rows[k] = bitmap.Row(reader.TopDown() ? i + k : height - 1 - i - k);
+            }
+            reader.ReadRows(rows, n);
+            i += n;
+        }
     } catch (...) {
         bitmap.Clear();
         throw;

@@ -7,6 +7,7 @@
 
 #include "core/text.h"
 #include "wallpaper/bitmap_reader.h"
+#include "wallpaper/jpeg_decoder.h"
 #include "wallpaper/picture_errors.h"
 
 namespace kyrc {
@@ -126,20 +127,24 @@ void TConvBmp::ApplyBmpSize(Bitmap& bitmap) {
     std::swap(bitmap, resized);
 }
 
-void TConvBmp::LoadBitmapFile(const std::string& fileName, Bitmap& bitmap) {
-    FileInputStream stream(fileName);
-    ReadBitmap(stream, bitmap);
-}
-
-void TConvBmp::LoadJpegFile(const std::string& fileName, Bitmap& bitmap) {
+JpegDecodeSettings TConvBmp::JpegSettings() const {
     JpegDecodeSettings settings;
     settings.grayScale = JpGrayScale;
     settings.performance = JpPerformance;
     settings.pixelFormat = JpPixelFormat;
     settings.scale = JpScale;
     settings.smoothing = JpSmoothing;
+    return settings;
+}
+
+void TConvBmp::LoadBitmapFile(const std::string& fileName, Bitmap& bitmap) {
     FileInputStream stream(fileName);
-    DecodeJpeg(stream, settings, bitmap);
+    ReadBitmap(stream, bitmap);
+}
+
+void TConvBmp::LoadJpegFile(const std::string& fileName, Bitmap& bitmap) {
+    FileInputStream stream(fileName);
+    DecodeJpeg(stream, JpegSettings(), bitmap);
 }
 
 void TConvBmp::LoadPictureStream(InputStream& stream, Bitmap& bitmap, TPictureKind kind) {
@@ -157,12 +162,94 @@ bool TConvBmp::Finish(Bitmap& bitmap, const std::string& dest) {
     return true;
 }
 
+namespace {
+
+// Rows of about a megabyte per band, however large the picture.
+int32_t BandRows(size_t stride, int32_t height) {
+    const size_t rows = std::max<size_t>(1, (size_t(1) << 20) / stride);
+    return int32_t(std::min<size_t>(rows, size_t(height)));
+}
+
+void StreamJpeg(JpegDecoder& decoder, const std::string& dest) {
+    decoder.Start();
+    const int32_t height = decoder.Height();
+    BitmapFileWriter writer(dest, decoder.Width(), height, decoder.BitCount(), decoder.Palette());
+    const size_t stride = writer.Stride();
+    const int32_t band = BandRows(stride, height);
+    std::vector<uint8_t> buffer(size_t(band) * stride, 0);  // the padding stays zero
+    std::vector<uint8_t*> rows(static_cast<size_t>(band));
+    for (int32_t y = 0; y < height;) {
+        const int32_t n = std::min(band, height - y);
+        // As in the file: the lowest row of the band first.
+        for (int32_t i = 0; i < n; ++i) rows[size_t(i)] = &buffer[size_t(n - 1 - i) * stride];
+        for (int32_t got = 0; got < n;) {
+            const int32_t k = decoder.ReadRows(rows.data() + got, n - got);
+            if (k <= 0) {
+                throw EInvalidGraphic(
+                    FormatMessage1(picture_text::kJpegDamaged, "画像の行が足りません"));
+            }
+            got += k;
+        }
+        writer.WriteRows(y, n, buffer.data());
+        y += n;
+    }
+    decoder.Finish();
+    writer.Commit();
+}
+
+void StreamBitmap(InputStream& stream, const std::string& dest) {
+    BitmapReader reader(stream);
+    const int32_t height = reader.Height();
+    BitmapFileWriter writer(dest, reader.Width(), height, reader.BitCount(), reader.Palette());
+    const size_t stride = writer.Stride();
+    const int32_t band = BandRows(stride, height);
+    std::vector<uint8_t> buffer(size_t(band) * stride, 0);
+    std::vector<uint8_t*> rows(static_cast<size_t>(band));
+    const bool topDown = reader.TopDown();
+    for (int32_t i = 0; i < height;) {
+        const int32_t n = std::min(band, height - i);
+        // File rows i to i + n - 1; the band holds them lowest first, as the file we write.
+        for (int32_t k = 0; k < n; ++k) {
+            rows[size_t(k)] = &buffer[size_t(topDown ? n - 1 - k : k) * stride];
+        }
+        reader.ReadRows(rows.data(), n);
+        writer.WriteRows(topDown ? i : height - i - n, n, buffer.data());
+        i += n;
+    }
+    writer.Commit();
+}
+
+// Without resizing: streamed, or held whole only to be turned upright.
+void ConvertJpegAsIs(JpegDecoder& decoder, const std::string& dest) {
+    if (decoder.Orientation() == 1) {
+        StreamJpeg(decoder, dest);
+        return;
+    }
+    Bitmap bitmap;
+    DecodeJpeg(decoder, bitmap);
+    SaveBitmapFile(bitmap, dest);
+}
+
+}  // namespace
+
 bool TConvBmp::ConvertToFile(const std::string& source, const std::string& dest) {
     try {
+        const bool bitmapFile = IsBitmapFile(source);
+        if (!bitmapFile && !IsJpegFile(source)) return false;
+        if (BmpSize == bmNormal) {
+            FileInputStream stream(source);
+            if (bitmapFile) {
+                StreamBitmap(stream, dest);
+            } else {
+                JpegDecoder decoder(stream, JpegSettings());
+                ConvertJpegAsIs(decoder, dest);
+            }
+            return true;
+        }
         Bitmap bitmap;
-        if (IsBitmapFile(source)) {
+        if (bitmapFile) {
             LoadBitmapFile(source, bitmap);
-        } else if (IsJpegFile(source)) {
+        } else {
             LoadJpegFile(source, bitmap);
         }
         return Finish(bitmap, dest);
@@ -174,6 +261,15 @@ bool TConvBmp::ConvertToFile(const std::string& source, const std::string& dest)
 bool TConvBmp::ConvertStreamToFile(InputStream& stream, const std::string& dest,
                                    TPictureKind kind) {
     try {
+        if (BmpSize == bmNormal && (kind == pkBitmap || kind == pkJpeg)) {
+            if (kind == pkBitmap) {
+                StreamBitmap(stream, dest);
+            } else {
+                JpegDecoder decoder(stream, JpegDecodeSettings());
+                ConvertJpegAsIs(decoder, dest);
+            }
+            return true;
+        }
         Bitmap bitmap;
         LoadPictureStream(stream, bitmap, kind);
         return Finish(bitmap, dest);

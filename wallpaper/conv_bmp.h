@@ -43,7 +43,10 @@ public:
     static bool IsJpegFile(const std::string& fileName);
     static bool IsBitmapFile(const std::string& fileName);
 
-    // The steps, replaceable by a derived converter.
+    // The steps of a conversion that resizes, replaceable by a derived converter. Without
+    // resizing (bmNormal) the conversions stream instead: the rows go from the decoder to
+    // their places in the file band by band, and only a JPEG that must be turned upright is
+    // held whole.
     virtual void ApplyBmpSize(Bitmap& bitmap);
     virtual void LoadBitmapFile(const std::string& fileName, Bitmap& bitmap);
     virtual void LoadJpegFile(const std::string& fileName, Bitmap& bitmap);
@@ -56,6 +59,7 @@ public:
 
 private:
     bool Finish(Bitmap& bitmap, const std::string& dest);
+    JpegDecodeSettings JpegSettings() const;
 
     const Screen& screen_;
 };

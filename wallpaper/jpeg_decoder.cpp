@@ -1,27 +1,34 @@
 #include "wallpaper/jpeg_decoder.h"
 
 // jpeglib.h needs FILE and size_t declared first.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <string>
 
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "wallpaper/bitmap_dither.h"
+#include "wallpaper/bitmap_orientation.h"
+#include "wallpaper/jpeg_decoder_exif.h"
 #include "wallpaper/picture_errors.h"
 
 namespace kyrc {
 namespace {
 
 // libjpeg reports fatal errors through error_exit, which must not return. We leave with
-// longjmp to the setjmp in RunHeaderPhase or RunDecodePhase; those functions and every
-// callback in between hold only trivially destructible objects, so no destructor is skipped.
-// The C++ exception is thrown afterwards, outside libjpeg.
+// longjmp to the setjmp of the phase function that called into libjpeg; those functions and
+// every callback in between hold only trivially destructible objects, so no destructor is
+// skipped. The C++ exception is thrown afterwards, outside libjpeg.
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    // The data ended before its end marker; libjpeg then goes on as if the marker came.
+    bool endOfData;
+    char endMessage[JMSG_LENGTH_MAX];
 };
 
 void ErrorExit(j_common_ptr cinfo) {
@@ -30,12 +37,18 @@ void ErrorExit(j_common_ptr cinfo) {
     std::longjmp(err->jump, 1);
 }
 
-// A premature end of the data only warns in libjpeg and the rest is filled grey; we refuse it.
+// A missing end marker is only noted: whether data was missing shows later. Running out of
+// data inside a scan (libjpeg would fill the rest grey) is an error.
 void EmitMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return;
-    cinfo->err->num_warnings++;
-    const int code = cinfo->err->msg_code;
-    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) ErrorExit(cinfo);
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    err->pub.num_warnings++;
+    const int code = err->pub.msg_code;
+    if (code == JWRN_JPEG_EOF && !err->endOfData) {
+        err->endOfData = true;
+        (*cinfo->err->format_message)(cinfo, err->endMessage);
+    }
+    if (code == JWRN_HIT_MARKER) ErrorExit(cinfo);
 }
 
 constexpr size_t kInputBufferSize = 64 * 1024;
@@ -80,58 +93,109 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
 
 void TermSource(j_decompress_ptr) {}
 
-// Owns the decompressor; destroyed in a C++ frame that no longjmp crosses.
-struct JpegSession {
+// How rows leave libjpeg: straight into the caller's rows, or through our own conversion.
+enum class RowPath : uint8_t {
+    kDirect,      // 24-bit blue-green-red or libjpeg's quantized indices
+    kDither,      // blue-green-red quantized by ColorCubeDither
+    kCmyk,        // CMYK converted to blue-green-red
+    kCmykDither,  // CMYK converted, then quantized
+};
+
+constexpr int kChunkRows = 16;
+
+}  // namespace
+
+struct JpegDecoder::Session {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     SourceManager src;
+    RowPath path = RowPath::kDirect;
+    bool buffered = false;  // several scans: read whole before the output
+    unsigned scanned = 0;   // components met in the scans so far
+    int orientation = 1;
+    int colors = 0;
     PaletteEntry colormap[256];
-    int colors;
+    std::vector<PaletteEntry> palette;
+    std::unique_ptr<ColorCubeDither> dither;
+    std::vector<JSAMPLE> scratch;
+    JSAMPROW scratchRows[kChunkRows];
+    std::vector<uint8_t> bgrRow;
 
-    JpegSession() {
+    Session() {
         std::memset(&cinfo, 0, sizeof cinfo);
         cinfo.err = jpeg_std_error(&err.pub);
         err.pub.error_exit = ErrorExit;
         err.pub.emit_message = EmitMessage;
         err.message[0] = '\0';
-        colors = 0;
+        err.endOfData = false;
+        err.endMessage[0] = '\0';
     }
-    ~JpegSession() { jpeg_destroy_decompress(&cinfo); }
-    JpegSession(const JpegSession&) = delete;
-    JpegSession& operator=(const JpegSession&) = delete;
+    ~Session() { jpeg_destroy_decompress(&cinfo); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 };
+
+namespace {
+
+using Session = JpegDecoder::Session;
 
 bool IsCmyk(j_decompress_ptr cinfo) {
     return cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
 }
 
-void ApplySettings(j_decompress_ptr cinfo, const JpegDecodeSettings& settings) {
+void ApplySettings(Session* s, const JpegDecodeSettings& settings) {
+    j_decompress_ptr cinfo = &s->cinfo;
     cinfo->scale_num = 1;
     cinfo->scale_denom = 1u << (settings.scale & 3);
     cinfo->do_block_smoothing = settings.smoothing ? TRUE : FALSE;
+    const bool eightBit = settings.pixelFormat == jf8Bit;
+    const bool fast = settings.performance == jpBestSpeed;
     if (IsCmyk(cinfo)) {
-        // libjpeg has no CMYK to RGB conversion: we convert rows ourselves, in full colour.
+        // libjpeg has no CMYK to RGB conversion: we convert rows ourselves.
         cinfo->out_color_space = JCS_CMYK;
+        s->path = eightBit ? RowPath::kCmykDither : RowPath::kCmyk;
+    } else if (settings.grayScale || cinfo->jpeg_color_space == JCS_GRAYSCALE) {
+        cinfo->out_color_space = JCS_GRAYSCALE;
+        cinfo->quantize_colors = TRUE;
+        cinfo->desired_number_of_colors = kJpegQuantizedColors;
+    } else if (eightBit && fast) {
+        // libjpeg's own one-pass quantizer, computed faster on our side.
+        cinfo->out_color_space = JCS_EXT_BGR;
+        s->path = RowPath::kDither;
+    } else if (eightBit) {
+        cinfo->quantize_colors = TRUE;
+        cinfo->desired_number_of_colors = kJpegQuantizedColors;
     } else {
-        if (settings.grayScale) cinfo->out_color_space = JCS_GRAYSCALE;
-        if (settings.pixelFormat == jf8Bit || settings.grayScale) {
-            cinfo->quantize_colors = TRUE;
-            cinfo->desired_number_of_colors = kJpegQuantizedColors;
-        } else {
-            cinfo->out_color_space = JCS_EXT_BGR;  // the bitmap's byte order, no swap pass
-        }
+        cinfo->out_color_space = JCS_EXT_BGR;  // the bitmap's byte order, no swap pass
     }
-    if (settings.performance == jpBestSpeed) {
+    if (fast) {
         cinfo->dct_method = JDCT_IFAST;
         cinfo->two_pass_quantize = FALSE;
         cinfo->dither_mode = JDITHER_ORDERED;
     }
 }
 
-// Reads the header and fixes the output size. False after a libjpeg error.
-bool RunHeaderPhase(JpegSession* s, InputStream* stream, const JpegDecodeSettings* settings) {
+void NoteScan(Session* s) {
+    for (int i = 0; i < s->cinfo.comps_in_scan; ++i) {
+        s->scanned |= 1u << (s->cinfo.cur_comp_info[i]->component_index & 31);
+    }
+}
+
+int FindOrientation(j_decompress_ptr cinfo) {
+    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next) {
+        if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 &&
+            std::memcmp(m->data, "Exif\0", 6) == 0) {
+            return ExifOrientation(m->data, m->data_length);
+        }
+    }
+    return 1;
+}
+
+// Reads the header and fixes the output. False after a libjpeg error.
+bool HeaderPhase(Session* s, InputStream* stream, const JpegDecodeSettings* settings) {
     if (setjmp(s->err.jump)) return false;
-    jpeg_create_decompress(&s->cinfo);
+    j_decompress_ptr cinfo = &s->cinfo;
+    jpeg_create_decompress(cinfo);
     s->src.pub.init_source = InitSource;
     s->src.pub.fill_input_buffer = FillInputBuffer;
     s->src.pub.skip_input_data = SkipInputData;
@@ -140,10 +204,39 @@ bool RunHeaderPhase(JpegSession* s, InputStream* stream, const JpegDecodeSetting
     s->src.pub.bytes_in_buffer = 0;
     s->src.pub.next_input_byte = nullptr;
     s->src.stream = stream;
-    s->cinfo.src = &s->src.pub;
-    jpeg_read_header(&s->cinfo, TRUE);
-    ApplySettings(&s->cinfo, *settings);
-    jpeg_calc_output_dimensions(&s->cinfo);
+    cinfo->src = &s->src.pub;
+    jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(cinfo, TRUE);
+    s->orientation = FindOrientation(cinfo);
+    NoteScan(s);
+    s->buffered = jpeg_has_multiple_scans(cinfo);
+    cinfo->buffered_image = s->buffered ? TRUE : FALSE;
+    ApplySettings(s, *settings);
+    jpeg_calc_output_dimensions(cinfo);
+    return true;
+}
+
+// Starts the output; data of several scans is read to its end first. False after an error.
+bool StartPhase(Session* s) {
+    if (setjmp(s->err.jump)) return false;
+    j_decompress_ptr cinfo = &s->cinfo;
+    jpeg_start_decompress(cinfo);
+    if (s->buffered) {
+        for (int r = JPEG_SUSPENDED; r != JPEG_REACHED_EOI;) {
+            r = jpeg_consume_input(cinfo);
+            if (r == JPEG_REACHED_SOS) NoteScan(s);
+        }
+        jpeg_start_output(cinfo, cinfo->input_scan_number);
+    }
+    if (cinfo->quantize_colors) {
+        s->colors = cinfo->actual_number_of_colors;
+        const bool grey = cinfo->out_color_components == 1;
+        for (int i = 0; i < s->colors && i < 256; ++i) {
+            s->colormap[i].red = cinfo->colormap[0][i];
+            s->colormap[i].green = cinfo->colormap[grey ? 0 : 1][i];
+            s->colormap[i].blue = cinfo->colormap[grey ? 0 : 2][i];
+        }
+    }
     return true;
 }
 
@@ -157,67 +250,209 @@ void CmykToBgr(const JSAMPLE* cmyk, uint8_t* bgr, JDIMENSION width) {
     }
 }
 
-// Decodes every row straight into the bitmap's storage: top row first into the last stored
-// row; CMYK rows go through cmykRow. False after a libjpeg error.
-bool RunDecodePhase(JpegSession* s, uint8_t* lastRow, size_t stride, JSAMPLE* cmykRow) {
+void ConvertRow(Session* s, const JSAMPLE* in, uint8_t* out, JDIMENSION row) {
+    const JDIMENSION width = s->cinfo.output_width;
+    switch (s->path) {
+    case RowPath::kDither:
+        s->dither->QuantizeRow(in, out, width, row);
+        break;
+    case RowPath::kCmyk:
+        CmykToBgr(in, out, width);
+        break;
+    case RowPath::kCmykDither: {
+        uint8_t* bgr = s->bgrRow.data();
+        CmykToBgr(in, bgr, width);
+        s->dither->QuantizeRow(bgr, out, width, row);
+        break;
+    }
+    case RowPath::kDirect:
+        break;
+    }
+}
+
+// Decodes up to count rows into rows; *got tells how many. False after a libjpeg error.
+bool ReadPhase(Session* s, uint8_t* const* rows, JDIMENSION count, JDIMENSION* got) {
     if (setjmp(s->err.jump)) return false;
     j_decompress_ptr cinfo = &s->cinfo;
-    jpeg_start_decompress(cinfo);
-    if (cinfo->quantize_colors) {
-        s->colors = cinfo->actual_number_of_colors;
-        const bool grey = cinfo->out_color_components == 1;
-        for (int i = 0; i < s->colors && i < 256; ++i) {
-            s->colormap[i].red = cinfo->colormap[0][i];
-            s->colormap[i].green = cinfo->colormap[grey ? 0 : 1][i];
-            s->colormap[i].blue = cinfo->colormap[grey ? 0 : 2][i];
-        }
-    }
-    JSAMPROW rows[16];
-    while (cmykRow && cinfo->output_scanline < cinfo->output_height) {
-        uint8_t* target = lastRow - cinfo->output_scanline * stride;
-        jpeg_read_scanlines(cinfo, &cmykRow, 1);
-        CmykToBgr(cmykRow, target, cinfo->output_width);
-    }
-    while (cinfo->output_scanline < cinfo->output_height) {
+    while (*got < count && cinfo->output_scanline < cinfo->output_height) {
         const JDIMENSION first = cinfo->output_scanline;
-        JDIMENSION count = cinfo->output_height - first;
-        if (count > 16) count = 16;
-        for (JDIMENSION i = 0; i < count; ++i) rows[i] = lastRow - (first + i) * stride;
-        jpeg_read_scanlines(cinfo, rows, count);
+        JDIMENSION n;
+        if (s->path == RowPath::kDirect) {
+            n = jpeg_read_scanlines(cinfo, const_cast<JSAMPARRAY>(rows + *got), count - *got);
+        } else {
+            JDIMENSION want = count - *got;
+            if (want > JDIMENSION(kChunkRows)) want = kChunkRows;
+            n = jpeg_read_scanlines(cinfo, s->scratchRows, want);
+            for (JDIMENSION i = 0; i < n; ++i) {
+                ConvertRow(s, s->scratchRows[i], rows[*got + i], first + i);
+            }
+        }
+        if (n == 0) break;
+        *got += n;
     }
-    jpeg_finish_decompress(cinfo);
     return true;
 }
 
-[[noreturn]] void ThrowDamaged(const JpegSession& s) {
+bool FinishPhase(Session* s) {
+    if (setjmp(s->err.jump)) return false;
+    if (s->buffered) jpeg_finish_output(&s->cinfo);
+    jpeg_finish_decompress(&s->cinfo);
+    return true;
+}
+
+// What of a valid JPEG this decoder cannot read, or "" when the error is another.
+std::string UnsupportedKind(const Session& s) {
+    const int code = s.err.pub.msg_code;
+    const int value = s.err.pub.msg_parm.i[0];
+    switch (code) {
+    case JERR_BAD_PRECISION:
+        return std::to_string(value) + " ビットのサンプル";
+    case JERR_SOF_UNSUPPORTED:
+        if (value == 0xC3 || value == 0xCB) return "ロスレス (可逆) 圧縮";
+        if ((value >= 0xC5 && value <= 0xC7) || (value >= 0xCD && value <= 0xCF)) {
+            return "階層型 (hierarchical) 圧縮";
+        }
+        return s.err.message;
+    case JERR_UNKNOWN_MARKER:
+        if (value == 0xDE || value == 0xDF) return "階層型 (hierarchical) 圧縮";
+        return std::string();
+    case JERR_ARITH_NOTIMPL:
+        return "算術符号化";
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_NOT_COMPILED:
+        return s.err.message;
+    default:
+        return std::string();
+    }
+}
+
+[[noreturn]] void ThrowDecodeError(const Session& s) {
+    if (s.err.pub.msg_code == JERR_OUT_OF_MEMORY) {
+        throw EOutOfMemory(picture_text::kOutOfMemory);
+    }
+    // Once the data has run out, whatever libjpeg says next comes from the missing part.
+    if (s.err.endOfData) {
+        throw EInvalidGraphic(FormatMessage1(picture_text::kJpegDamaged, s.err.endMessage));
+    }
+    const std::string kind = UnsupportedKind(s);
+    if (!kind.empty()) throw EInvalidGraphic(FormatMessage1(picture_text::kJpegUnsupported, kind));
     throw EInvalidGraphic(FormatMessage1(picture_text::kJpegDamaged, s.err.message));
+}
+
+// Data of several scans that ended before its end marker: complete only when every
+// coefficient reached its last bit (progressive) or every component had its scan.
+bool ScansComplete(const Session& s) {
+    const jpeg_decompress_struct& cinfo = s.cinfo;
+    if (cinfo.progressive_mode) {
+        for (int c = 0; c < cinfo.num_components; ++c) {
+            for (int k = 0; k < DCTSIZE2; ++k) {
+                if (cinfo.coef_bits[c][k] != 0) return false;
+            }
+        }
+        return true;
+    }
+    return s.scanned == (1u << cinfo.num_components) - 1;
 }
 
 }  // namespace
 
-void DecodeJpeg(InputStream& stream, const JpegDecodeSettings& settings, Bitmap& bitmap,
-                uint64_t limit) {
-    bitmap.Clear();
-    JpegSession session;
-    if (!RunHeaderPhase(&session, &stream, &settings)) ThrowDamaged(session);
-    const jpeg_decompress_struct& cinfo = session.cinfo;
+JpegDecoder::JpegDecoder(InputStream& stream, const JpegDecodeSettings& settings, uint64_t limit)
+    : s_(std::make_unique<Session>()) {
+    if (!HeaderPhase(s_.get(), &stream, &settings)) ThrowDecodeError(*s_);
+    const jpeg_decompress_struct& cinfo = s_->cinfo;
     if (cinfo.output_width > uint32_t(INT32_MAX) || cinfo.output_height > uint32_t(INT32_MAX)) {
         throw EInvalidGraphic(FormatMessage1(picture_text::kTooLarge, "JPEG"));
     }
-    const unsigned bits = cinfo.quantize_colors ? 8 : 24;
-    const bool cmyk = cinfo.out_color_space == JCS_CMYK;
-    if (cinfo.output_components != int(cmyk ? 4 : bits / 8)) {
+    int components = 3;
+    if (s_->path == RowPath::kCmyk || s_->path == RowPath::kCmykDither) components = 4;
+    if (cinfo.quantize_colors) components = 1;
+    if (cinfo.output_components != components) {
         throw EInvalidGraphic(
             FormatMessage1(picture_text::kJpegDamaged, "unexpected colour layout"));
     }
-    bitmap.Allocate(int32_t(cinfo.output_width), int32_t(cinfo.output_height), bits, limit);
-    std::vector<JSAMPLE> cmykRow(cmyk ? size_t(cinfo.output_width) * 4 : 0);
-    JSAMPLE* cmykBuffer = cmyk ? cmykRow.data() : nullptr;
-    if (!RunDecodePhase(&session, bitmap.Row(0), bitmap.Stride(), cmykBuffer)) {
-        bitmap.Clear();
-        ThrowDamaged(session);
+    CheckBitmapSize(cinfo.output_width, cinfo.output_height, BitCount(), limit);
+}
+
+JpegDecoder::~JpegDecoder() = default;
+
+int32_t JpegDecoder::Width() const { return int32_t(s_->cinfo.output_width); }
+int32_t JpegDecoder::Height() const { return int32_t(s_->cinfo.output_height); }
+int JpegDecoder::Orientation() const { return s_->orientation; }
+
+unsigned JpegDecoder::BitCount() const {
+    const bool indexed = s_->cinfo.quantize_colors || s_->path == RowPath::kDither ||
+                         s_->path == RowPath::kCmykDither;
+    return indexed ? 8 : 24;
+}
+
+const std::vector<PaletteEntry>& JpegDecoder::Palette() const { return s_->palette; }
+
+void JpegDecoder::Start() {
+    Session& s = *s_;
+    if (s.path != RowPath::kDirect) {
+        const size_t width = s.cinfo.output_width;
+        s.scratch.resize(width * size_t(s.cinfo.output_components) * kChunkRows);
+        for (int i = 0; i < kChunkRows; ++i) {
+            s.scratchRows[i] =
+                s.scratch.data() + size_t(i) * width * size_t(s.cinfo.output_components);
+        }
+        if (s.path == RowPath::kCmykDither) s.bgrRow.resize(width * 3);
+        if (s.path == RowPath::kDither || s.path == RowPath::kCmykDither) {
+            s.dither = std::make_unique<ColorCubeDither>(kJpegQuantizedColors);
+        }
     }
-    if (bits == 8) bitmap.Palette().assign(session.colormap, session.colormap + session.colors);
+    if (!StartPhase(&s)) ThrowDecodeError(s);
+    if (s.buffered && s.err.endOfData && !ScansComplete(s)) {
+        throw EInvalidGraphic(FormatMessage1(picture_text::kJpegDamaged, s.err.endMessage));
+    }
+    if (s.dither) {
+        s.palette = s.dither->Palette();
+    } else if (s.cinfo.quantize_colors) {
+        s.palette.assign(s.colormap, s.colormap + s.colors);
+    }
+}
+
+int32_t JpegDecoder::ReadRows(uint8_t* const* rows, int32_t count) {
+    JDIMENSION got = 0;
+    if (count <= 0) return 0;
+    if (!ReadPhase(s_.get(), rows, JDIMENSION(count), &got)) ThrowDecodeError(*s_);
+    return int32_t(got);
+}
+
+void JpegDecoder::Finish() {
+    if (!FinishPhase(s_.get())) ThrowDecodeError(*s_);
+}
+
+void DecodeJpeg(JpegDecoder& decoder, Bitmap& bitmap, uint64_t limit) {
+    bitmap.Clear();
+    try {
+        bitmap.Allocate(decoder.Width(), decoder.Height(), decoder.BitCount(), limit);
+        decoder.Start();
+        uint8_t* rows[kChunkRows];
+        for (int32_t y = 0; y < bitmap.Height();) {
+            const int32_t n = std::min<int32_t>(kChunkRows, bitmap.Height() - y);
+            for (int32_t i = 0; i < n; ++i) rows[i] = bitmap.Row(y + i);
+            const int32_t got = decoder.ReadRows(rows, n);
+            if (got <= 0) {
+                throw EInvalidGraphic(
+                    FormatMessage1(picture_text::kJpegDamaged, "画像の行が足りません"));
+            }
+            y += got;
+        }
+        decoder.Finish();
+        bitmap.Palette() = decoder.Palette();
+        OrientBitmap(bitmap, decoder.Orientation());
+    } catch (...) {
+        bitmap.Clear();
+        throw;
+    }
+}
+
+void DecodeJpeg(InputStream& stream, const JpegDecodeSettings& settings, Bitmap& bitmap,
+                uint64_t limit) {
+    bitmap.Clear();
+    JpegDecoder decoder(stream, settings, limit);
+    DecodeJpeg(decoder, bitmap, limit);
 }
 
 }  // namespace kyrc

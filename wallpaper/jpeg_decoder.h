@@ -1,7 +1,10 @@
-// JPEG decoding through libjpeg into a Bitmap, with the settings of the JPEG image object.
+// JPEG decoding through libjpeg, with the settings of the JPEG image object: row by row into
+// any storage (JpegDecoder), or whole into a Bitmap turned by the EXIF orientation.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "wallpaper/bitmap.h"
 #include "wallpaper/picture_stream.h"
@@ -24,11 +27,50 @@ struct JpegDecodeSettings {
 // Colours asked of the quantizer for 8-bit output.
 constexpr int kJpegQuantizedColors = 236;
 
-// Decodes the JPEG data of stream into bitmap: 8-bit with the quantized colours as its colour
-// table for jf8Bit or grey output, else 24-bit. Throws EInvalidGraphic for damaged or truncated
-// data (a premature end is an error, never a grey-filled picture) and, before decoding any
-// pixel, for a picture whose bitmap would exceed limit.
+// One decoding: header, then rows from the top, then the end. The output is 8-bit with a
+// colour table for jf8Bit and for grey output (grey asked, or a grey JPEG), else 24-bit
+// blue-green-red. Errors are thrown: EInvalidGraphic for data that is damaged or cut inside
+// (a missing end marker after complete data is accepted), for a JPEG of a kind this decoder
+// does not read (12-bit, lossless, hierarchical: their own message) and for a picture whose
+// bitmap would exceed the limit; EOutOfMemory when libjpeg's buffers cannot be had.
+class JpegDecoder {
+public:
+    // Reads the header; the stream must outlive the decoder.
+    JpegDecoder(InputStream& stream, const JpegDecodeSettings& settings,
+                uint64_t limit = kMaxBitmapFileBytes);
+    ~JpegDecoder();
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+    // The decoded size and depth, before any turn.
+    int32_t Width() const;
+    int32_t Height() const;
+    unsigned BitCount() const;
+    // The EXIF orientation, 1 to 8; 1 when the file records none.
+    int Orientation() const;
+
+    // Starts decoding (a progressive JPEG is read whole here). The colour table of 8-bit
+    // output is known from then on.
+    void Start();
+    const std::vector<PaletteEntry>& Palette() const;
+
+    // Decodes the next rows into rows[0] to rows[count - 1], each room for a bitmap row of
+    // Width() pixels; returns how many were decoded (fewer only at the end).
+    int32_t ReadRows(uint8_t* const* rows, int32_t count);
+
+    // After the last row: reads to the end of the data.
+    void Finish();
+
+    struct Session;  // libjpeg's state, known only to the decoder's source
+
+private:
+    std::unique_ptr<Session> s_;
+};
+
+// Decodes the JPEG data of stream into bitmap and turns it upright by its EXIF orientation.
 void DecodeJpeg(InputStream& stream, const JpegDecodeSettings& settings, Bitmap& bitmap,
                 uint64_t limit = kMaxBitmapFileBytes);
+// The same with a decoder that has read the header and not started yet.
+void DecodeJpeg(JpegDecoder& decoder, Bitmap& bitmap, uint64_t limit = kMaxBitmapFileBytes);
 
 }  // namespace kyrc

@@ -2,6 +2,8 @@
 // _wfopen and replaces with MoveFileExW; the native half uses the C library.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -20,6 +22,25 @@ FileHandle OpenFile(const std::string& path, const char* mode);
 bool ReplaceFileWith(const std::string& source, const std::string& dest);
 
 bool DeleteFileAt(const std::string& path);
+
+// A file created empty for writing blocks at any offset, unbuffered: a bitmap is written band by
+// band at the places of its rows. Closed by the destructor when Close was not called.
+class OutputFile {
+public:
+    OutputFile() = default;
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Creates path, replacing a file of that name; false when it cannot be made.
+    bool Create(const std::string& path);
+    bool WriteAt(uint64_t offset, const void* data, size_t size);
+    // False when the data may not all have reached the file.
+    bool Close();
+
+private:
+    intptr_t handle_ = -1;  // a descriptor, or a HANDLE on Windows
+};
 
 // Directories as the picture preparation needs them; injected so tests can fake failures.
 class FolderSystem {

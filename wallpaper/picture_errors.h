@@ -28,6 +28,7 @@ public:
 // Fixed texts of the picture layer.
 namespace picture_text {
 inline const char* const kJpegDamaged = "JPEGファイルが壊れています: %s";
+inline const char* const kJpegUnsupported = "この形式のJPEGファイルには対応していません: %s";
 inline const char* const kBitmapDamaged = "ビットマップファイルが壊れています: %s";
 inline const char* const kBitmapUnsupported = "この形式のビットマップファイルは読めません: %s";
 inline const char* const kTooLarge = "画像が大きすぎます (%s)";

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/convbmp/temp_dir.h"
 #include "tests/convbmp/test_support.h"
+#include "wallpaper/conv_bmp.h"
 #include "wallpaper/picture_errors.h"
 
 namespace kyrc {
@@ -268,6 +270,25 @@ TEST(BitmapReader, RefusesDamagedAndUnsupportedFiles) {
     f.width = 100000;
     f.height = -100000;  // 30 GB: refused before anything is allocated
     bad.push_back({"too large", MakeBmp(f), "画像が大きすぎます"});
+    // Sizes near the 32-bit limits: no arithmetic may wrap on the way to the refusal.
+    f.bits = 32;
+    f.width = INT32_MAX;
+    f.height = INT32_MAX;
+    bad.push_back({"2^31 - 1 square at 32 bits", MakeBmp(f), "画像が大きすぎます"});
+    f.height = -INT32_MAX;
+    bad.push_back({"the same top-down", MakeBmp(f), "画像が大きすぎます"});
+    f.height = INT32_MIN;
+    bad.push_back({"height -2^31", MakeBmp(f), "大きさ"});
+    f.height = 1;
+    f.width = INT32_MIN;
+    bad.push_back({"width -2^31", MakeBmp(f), "大きさ"});
+    f = base.fixture;
+    f.headerSize = 12;
+    f.bits = 24;
+    f.palette.clear();
+    f.width = 0xFFFF;
+    f.height = 0xFFFF;
+    bad.push_back({"core header at its largest", MakeBmp(f), "画像が大きすぎます"});
 
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.what);
@@ -291,6 +312,54 @@ TEST(BitmapReader, SizeLimitCountsTheWholeFileIn64Bits) {
     EXPECT_EQ(BitmapFileSize(16384, 16384, 24, 0) > kMaxBitmapFileBytes, false);
     EXPECT_EQ(BitmapStride(3, 24), 12u);
     EXPECT_EQ(BitmapStride(0xFFFFFFFFull, 24), 12884901888ull);
+    // Beyond 64 bits the size saturates instead of wrapping to something small.
+    EXPECT_EQ(BitmapFileSize(0xFFFFFFFFull, 0xFFFFFFFFull, 32, 256), UINT64_MAX);
+    EXPECT_EQ(BitmapFileSize(UINT64_MAX / 2, 1, 24, 0), UINT64_MAX);
+    EXPECT_EQ(BitmapFileSize(1, UINT64_MAX, 8, 256), UINT64_MAX);
+    EXPECT_EQ(BitmapFileSize(0, 0, 24, 0), 54u);
+}
+
+// Without resizing a bitmap source is rewritten row band by row band as it is read; the file
+// equals the one the whole picture gives, for every kind of source and for sources of many
+// bands in either row order.
+TEST(BitmapReader, StreamedRewriteEqualsTheWholePicture) {
+    std::vector<std::pair<std::string, Fixture>> sources;
+    for (const Case& c : Cases()) sources.emplace_back(c.what, c.fixture);
+    Fixture wide;
+    wide.bits = 24;
+    wide.width = 6001;  // 18004 bytes a row: 58 rows a band
+    wide.height = 150;
+    const size_t stride = 18004;
+    for (int32_t y = 0; y < wide.height; ++y) {
+        for (size_t i = 0; i < stride; ++i) wide.pixels.push_back(uint8_t(i * 7 + size_t(y) * 13));
+    }
+    sources.emplace_back("24 bit, three bands", wide);
+    wide.height = -150;
+    sources.emplace_back("24 bit top-down, three bands", wide);
+    Fixture nibbles;
+    nibbles.bits = 4;
+    nibbles.palette.assign(16, Rgb{1, 2, 3});
+    nibbles.width = 7000;  // 8-bit rows of 7000 bytes: 149 rows a band
+    nibbles.height = -400;
+    for (int32_t y = 0; y < 400; ++y) {
+        for (size_t i = 0; i < 3500; ++i) nibbles.pixels.push_back(uint8_t(i + size_t(y)));
+    }
+    sources.emplace_back("4 bit top-down, three bands", nibbles);
+
+    const test::TempDir dir;
+    const FixedScreen screen(640, 480);
+    TConvBmp conv(screen);
+    for (const auto& [what, fixture] : sources) {
+        SCOPED_TRACE(what);
+        const Bytes file = MakeBmp(fixture);
+        test::WriteAll(dir / "in.bmp", file);
+        ASSERT_TRUE(conv.ConvertToFile(dir / "in.bmp", dir / "streamed.bmp"));
+        MemoryInputStream stream(file);
+        Bitmap whole;
+        ReadBitmap(stream, whole);
+        SaveBitmapFile(whole, dir / "whole.bmp");
+        EXPECT_TRUE(test::ReadAll(dir / "streamed.bmp") == test::ReadAll(dir / "whole.bmp"));
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "tests/convbmp/temp_dir.h"
 #include "tests/convbmp/test_support.h"
+#include "wallpaper/bitmap_dither.h"
 #include "wallpaper/picture_errors.h"
 
 namespace kyrc {
@@ -305,6 +306,247 @@ TEST_F(ConvBmpTest, ExtraneousBytesAreOnlyAWarning) {
     const std::string source = dir / "stray.jpg";
     WriteAll(source, stray);
     ExpectSamePixels(Convert(source), test::DecodeReference(clean, ReferenceParams()));
+}
+
+// Without resizing the rows go straight from the decoder to the file, band by band; the file
+// is the one the whole picture would give. Wide pictures make several bands.
+TEST_F(ConvBmpTest, StreamedConversionEqualsTheWholePicture) {
+    struct Case {
+        const char* what;
+        int width, height;
+        bool progressive, grey, separateScans;
+        TJPEGPixelFormat format;
+        TJPEGPerformance performance;
+    };
+    const Case cases[] = {
+        {"24 bit, five bands", 5000, 300, false, false, false, jf24Bit, jpBestSpeed},
+        {"8 bit, two bands", 5000, 300, false, false, false, jf8Bit, jpBestSpeed},
+        {"progressive", 3001, 97, true, false, false, jf24Bit, jpBestSpeed},
+        {"progressive 8 bit best quality", 1003, 60, true, false, false, jf8Bit, jpBestQuality},
+        {"grey", 5000, 250, false, true, false, jf24Bit, jpBestSpeed},
+        {"one scan per component", 777, 50, false, false, true, jf24Bit, jpBestSpeed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::JpegShape shape;
+        shape.width = c.width;
+        shape.height = c.height;
+        shape.progressive = c.progressive;
+        shape.grey = c.grey;
+        shape.separateScans = c.separateScans;
+        const std::string source = Jpeg(shape);
+        conv.JpPixelFormat = c.format;
+        conv.JpPerformance = c.performance;
+        const std::string streamed = dir / "streamed.bmp";
+        ASSERT_TRUE(conv.ConvertToFile(source, streamed));
+
+        JpegDecodeSettings settings;
+        settings.pixelFormat = c.format;
+        settings.performance = c.performance;
+        FileInputStream in(source);
+        Bitmap whole;
+        DecodeJpeg(in, settings, whole);
+        const std::string saved = dir / "whole.bmp";
+        SaveBitmapFile(whole, saved);
+        EXPECT_TRUE(ReadAll(streamed) == ReadAll(saved));
+    }
+}
+
+// A file whose data is complete but lacks its end marker decodes, as djpeg decodes it; a file
+// cut inside its data, or between the scans of a progressive or multi-scan file, is refused.
+TEST_F(ConvBmpTest, MissingEndMarkerIsAcceptedOnlyAfterCompleteData) {
+    test::JpegShape baseline;
+    test::JpegShape progressive;
+    progressive.progressive = true;
+    test::JpegShape separate;
+    separate.separateScans = true;
+    const Bytes base = test::EncodeJpeg(baseline);
+    const Bytes prog = test::EncodeJpeg(progressive);
+    const Bytes scans = test::EncodeJpeg(separate);
+    const auto cut = [](const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + long(n)); };
+    struct Case { const char* what; Bytes data; const Bytes* complete; };
+    const Case cases[] = {
+        {"baseline without EOI", cut(base, base.size() - 2), &base},
+        {"baseline without the EOI's last byte", cut(base, base.size() - 1), &base},
+        {"progressive without EOI", cut(prog, prog.size() - 2), &prog},
+        {"one scan per component without EOI", cut(scans, scans.size() - 2), &scans},
+        {"baseline cut inside its data", cut(base, base.size() - 40), nullptr},
+        {"progressive cut before its last scan", cut(prog, test::LastMarker(prog, 0xDA)),
+         nullptr},
+        {"progressive cut inside its last scan", cut(prog, prog.size() - 10), nullptr},
+        {"last component scan missing", cut(scans, test::LastMarker(scans, 0xDA)), nullptr},
+    };
+    const std::string source = dir / "cut.jpg";
+    const std::string dest = dir / "WALL.BMP";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(source, c.data);
+        std::filesystem::remove(dest);
+        if (c.complete) {
+            ASSERT_TRUE(conv.ConvertToFile(source, dest));
+            ReferenceParams p;
+            ExpectSamePixels(ParseBmp(ReadAll(dest)), test::DecodeReference(*c.complete, p));
+            continue;
+        }
+        try {
+            conv.ConvertToFile(source, dest);
+            ADD_FAILURE() << "no error";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_NE(std::string(e.what()).find("Premature end of JPEG file"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_FALSE(std::filesystem::exists(dest));
+        EXPECT_FALSE(std::filesystem::exists(dest + ".~tmp"));
+    }
+}
+
+// The EXIF orientation turns the picture upright: what is written is the turned picture.
+// The fixture is 3 x 2 blocks of flat colours.
+TEST_F(ConvBmpTest, ExifOrientationTurnsThePictureUpright) {
+    const test::Rgb a{250, 0, 0}, b{0, 250, 0}, c{0, 0, 250}, d{250, 250, 0}, e{0, 250, 250},
+        f{250, 0, 250};
+    test::JpegShape shape;
+    shape.width = 48;
+    shape.height = 32;
+    shape.quality = 100;
+    shape.pixel = [&](int x, int y) {
+        const test::Rgb grid[2][3] = {{a, b, c}, {d, e, f}};
+        return grid[y / 16][x / 16];
+    };
+    const Bytes plain = test::EncodeJpeg(shape);
+    using Grid = std::vector<std::vector<test::Rgb>>;
+    struct Case { unsigned orientation; bool bigEndian; Grid blocks; };
+    const Case cases[] = {
+        {1, false, {{a, b, c}, {d, e, f}}},
+        {2, true, {{c, b, a}, {f, e, d}}},
+        {3, false, {{f, e, d}, {c, b, a}}},
+        {4, true, {{d, e, f}, {a, b, c}}},
+        {5, false, {{a, d}, {b, e}, {c, f}}},
+        {6, true, {{d, a}, {e, b}, {f, c}}},
+        {7, false, {{f, c}, {e, b}, {d, a}}},
+        {8, true, {{c, f}, {b, e}, {a, d}}},
+        {9, false, {{a, b, c}, {d, e, f}}},  // not a valid value: as stored
+    };
+    const auto near = [](test::Rgb x, test::Rgb y) {
+        return std::abs(x.r - y.r) < 12 && std::abs(x.g - y.g) < 12 && std::abs(x.b - y.b) < 12;
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE("orientation " + std::to_string(k.orientation));
+        const Bytes data = test::WithExifOrientation(plain, k.orientation, k.bigEndian);
+        const std::string source = dir / "turned.jpg";
+        WriteAll(source, data);
+        const ParsedBmp fromFile = Convert(source);
+        MemoryInputStream stream(data);
+        ASSERT_TRUE(conv.ConvertStreamToFile(stream, dir / "s.bmp", pkJpeg));
+        const ParsedBmp fromStream = ParseBmp(ReadAll(dir / "s.bmp"));
+        for (const ParsedBmp* bmp : {&fromFile, &fromStream}) {
+            ASSERT_EQ(bmp->height, int32_t(k.blocks.size()) * 16);
+            ASSERT_EQ(bmp->width, int32_t(k.blocks[0].size()) * 16);
+            for (size_t by = 0; by < k.blocks.size(); ++by) {
+                for (size_t bx = 0; bx < k.blocks[by].size(); ++bx) {
+                    const test::Rgb got = bmp->At(int(bx) * 16 + 8, int(by) * 16 + 8);
+                    EXPECT_TRUE(near(got, k.blocks[by][bx]))
+                        << "block " << bx << "," << by << ": " << int(got.r) << " "
+                        << int(got.g) << " " << int(got.b);
+                }
+            }
+        }
+    }
+}
+
+// Valid JPEGs of a kind libjpeg does not decode get their own message, not "damaged".
+TEST_F(ConvBmpTest, UnsupportedKindsOfJpegSaySo) {
+    const Bytes good = test::EncodeJpeg({});
+    const size_t sof = test::SofMarkerOffset(good);
+    Bytes twelveBit = good;
+    twelveBit[sof + 1] = 0xC1;  // extended sequential
+    twelveBit[sof + 4] = 12;    // sample precision
+    Bytes lossless = good;
+    lossless[sof + 1] = 0xC3;
+    Bytes hierarchical = good;
+    hierarchical[sof + 1] = 0xC5;
+    // A hierarchical file starts its frames with a DHP marker.
+    Bytes withDhp(good.begin(), good.begin() + long(sof));
+    withDhp.insert(withDhp.end(), good.begin() + long(sof), good.begin() + long(sof) + 19);
+    withDhp[sof + 1] = 0xDE;
+    withDhp.insert(withDhp.end(), good.begin() + long(sof), good.end());
+    struct Case { const char* what; Bytes data; const char* detail; };
+    const Case cases[] = {
+        {"12-bit samples", twelveBit, "12 ビット"},
+        {"lossless", lossless, "ロスレス"},
+        {"hierarchical", hierarchical, "階層型"},
+        {"hierarchical with DHP", withDhp, "階層型"},
+    };
+    const std::string source = dir / "kind.jpg";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(source, c.data);
+        try {
+            conv.ConvertToFile(source, dir / "WALL.BMP");
+            ADD_FAILURE() << "no error";
+        } catch (const EInvalidGraphic& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(text.find("この形式のJPEGファイルには対応していません: "), 0u) << text;
+            EXPECT_NE(text.find(c.detail), std::string::npos) << text;
+        }
+    }
+}
+
+// A grey JPEG gives an 8-bit grey bitmap quantized as for grey output, whatever the format.
+TEST_F(ConvBmpTest, GreyJpegBecomesAnEightBitGreyBitmap) {
+    test::JpegShape shape;
+    shape.grey = true;
+    shape.width = 67;
+    const std::string source = Jpeg(shape);
+    ReferenceParams grey;
+    grey.grey = true;
+    grey.quantize = true;
+    const Reference want = test::DecodeReference(ReadAll(source), grey);
+    for (const TJPEGPixelFormat format : {jf24Bit, jf8Bit}) {
+        conv.JpPixelFormat = format;
+        const ParsedBmp bmp = Convert(source);
+        ASSERT_EQ(bmp.bitCount, 8u);
+        EXPECT_EQ(bmp.palette.size(), 236u);
+        ExpectSamePixels(bmp, want);
+    }
+}
+
+// CMYK is converted by us; with 8-bit output its colours go through the same one-pass
+// quantizing as any colour picture.
+TEST_F(ConvBmpTest, CmykJpegHonoursTheEightBitSetting) {
+    test::JpegShape shape;
+    shape.cmyk = true;
+    shape.width = 70;
+    const std::string source = Jpeg(shape);
+    const ParsedBmp full = Convert(source);
+    ASSERT_EQ(full.bitCount, 24u);
+    conv.JpPixelFormat = jf8Bit;
+    const ParsedBmp indexed = Convert(source);
+    ASSERT_EQ(indexed.bitCount, 8u);
+    const ColorCubeDither dither(kJpegQuantizedColors);
+    ASSERT_EQ(indexed.palette.size(), dither.Palette().size());
+    for (int y = 0; y < full.height; ++y) {
+        Bytes want(size_t(full.width));
+        dither.QuantizeRowPlain(full.rows[size_t(y)].data(), want.data(), want.size(), uint32_t(y));
+        ASSERT_EQ(indexed.rows[size_t(y)], want) << "row " << y;
+    }
+}
+
+// The one-pass quantizing on our side gives libjpeg's indices and colour table on a picture
+// wide enough for every vector path and its remainder.
+TEST_F(ConvBmpTest, EightBitOutputIsLibjpegsOnAWidePicture) {
+    test::JpegShape shape;
+    shape.width = 1000 + 16 + 7;
+    shape.height = 40;
+    shape.pixel = [](int x, int y) {
+        return test::Rgb{uint8_t((x * 37 + y * 11) ^ (x >> 2)), uint8_t(x * y + 3 * x),
+                         uint8_t(255 - ((x + y) * 5) % 256)};
+    };
+    const std::string source = Jpeg(shape);
+    conv.JpPixelFormat = jf8Bit;
+    ReferenceParams p;
+    p.quantize = true;
+    ExpectSamePixels(Convert(source), test::DecodeReference(ReadAll(source), p));
 }
 
 TEST_F(ConvBmpTest, ResizeBeyondTheLimitIsRefused) {

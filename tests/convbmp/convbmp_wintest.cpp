@@ -127,6 +127,37 @@ TEST_F(ConvBmpWin, ReplacesTheDestinationOnlyWhenTheNewBitmapIsComplete) {
     EXPECT_EQ(test::ParseBmp(Load(dest)).bitCount, 8u);
 }
 
+// The 8-bit quantizing of this build, vector paths included, gives libjpeg's own indices and
+// colour table.
+TEST_F(ConvBmpWin, EightBitOutputIsLibjpegsInThisBuild) {
+    test::JpegShape shape;
+    shape.width = 1000 + 16 + 7;
+    shape.height = 24;
+    shape.pixel = [](int x, int y) {
+        return test::Rgb{uint8_t((x * 37 + y * 11) ^ (x >> 2)), uint8_t(x * y + 3 * x),
+                         uint8_t(255 - ((x + y) * 5) % 256)};
+    };
+    const Bytes jpeg = test::EncodeJpeg(shape);
+    const std::string source = JoinPath(root, "幅広.jpg");
+    Store(source, jpeg);
+    TConvBmp conv(screen);
+    conv.JpPerformance = jpBestSpeed;
+    conv.JpPixelFormat = jf8Bit;
+    const std::string dest = JoinPath(root, "WALL.BMP");
+    ASSERT_TRUE(conv.ConvertToFile(source, dest));
+    const test::ParsedBmp bmp = test::ParseBmp(Load(dest));
+    test::ReferenceParams p;
+    p.quantize = true;
+    const test::Reference ref = test::DecodeReference(jpeg, p);
+    ASSERT_EQ(bmp.palette.size(), ref.colormap.size());
+    for (size_t i = 0; i < ref.colormap.size(); ++i) {
+        ASSERT_TRUE(bmp.palette[i].r == ref.colormap[i].r && bmp.palette[i].g == ref.colormap[i].g &&
+                    bmp.palette[i].b == ref.colormap[i].b) << "colour " << i;
+    }
+    ASSERT_EQ(bmp.rows.size(), ref.rows.size());
+    for (size_t y = 0; y < ref.rows.size(); ++y) EXPECT_EQ(bmp.rows[y], ref.rows[y]) << "row " << y;
+}
+
 TEST_F(ConvBmpWin, RefusesPicturesAbove2GiBBeforeAllocating) {
     TConvBmp conv(screen);
     const std::string dest = JoinPath(root, "WALL.BMP");
@@ -157,7 +188,12 @@ TEST_F(ConvBmpWin, RefusesPicturesAbove2GiBBeforeAllocating) {
     EXPECT_TRUE(bitmap.Empty());
 
 #ifndef _WIN64
-    // Just under the limit, 1.9 GB does not fit a 32-bit process: a clean memory error.
+    // Linked large-address-aware, the 32-bit build gets the 4 GB of a 64-bit system: a
+    // picture just under the limit, 1.9 GB, is allocated and its missing pixels reported.
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(GetModuleHandleW(nullptr));
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        reinterpret_cast<const char*>(dos) + dos->e_lfanew);
+    EXPECT_TRUE(nt->FileHeader.Characteristics & IMAGE_FILE_LARGE_ADDRESS_AWARE);
     bmp[20] = 0;
     bmp[24] = 0;
     const uint32_t side = 44000;
@@ -166,7 +202,19 @@ TEST_F(ConvBmpWin, RefusesPicturesAbove2GiBBeforeAllocating) {
         bmp[size_t(22 + i)] = uint8_t(side >> (8 * i));
     }
     MemoryInputStream large(bmp);
-    EXPECT_THROW(ReadBitmap(large, bitmap), EOutOfMemory);
+    try {
+        ReadBitmap(large, bitmap);
+        ADD_FAILURE() << "no error";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_NE(std::string(e.what()).find("途中で終わっています"), std::string::npos);
+    }
+    EXPECT_TRUE(bitmap.Empty());
+
+    // A second one beside it does not fit: a clean memory error.
+    Bitmap held;
+    held.Allocate(int32_t(side), int32_t(side), 8);
+    MemoryInputStream again(bmp);
+    EXPECT_THROW(ReadBitmap(again, bitmap), EOutOfMemory);
     EXPECT_TRUE(bitmap.Empty());
 #endif
 }

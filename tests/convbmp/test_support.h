@@ -35,7 +35,9 @@ struct JpegShape {
     int width = 64;
     int height = 48;
     bool grey = false;
+    bool cmyk = false;           // Adobe-style inverted CMYK: pixel gives C, M, Y; K is 255 - x
     bool progressive = false;
+    bool separateScans = false;  // sequential, one scan per component
     int quality = 90;
     std::function<Rgb(int, int)> pixel = Pattern;
 };
@@ -50,23 +52,34 @@ inline Bytes EncodeJpeg(const JpegShape& shape) {
     jpeg_mem_dest(&cinfo, &out, &size);
     cinfo.image_width = JDIMENSION(shape.width);
     cinfo.image_height = JDIMENSION(shape.height);
-    cinfo.input_components = shape.grey ? 1 : 3;
-    cinfo.in_color_space = shape.grey ? JCS_GRAYSCALE : JCS_RGB;
+    const int components = shape.grey ? 1 : shape.cmyk ? 4 : 3;
+    cinfo.input_components = components;
+    cinfo.in_color_space = shape.grey ? JCS_GRAYSCALE : shape.cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, shape.quality, TRUE);
     if (shape.progressive) jpeg_simple_progression(&cinfo);
+    jpeg_scan_info scans[4];
+    if (shape.separateScans) {
+        for (int c = 0; c < cinfo.num_components; ++c) {
+            scans[c] = jpeg_scan_info{1, {c, 0, 0, 0}, 0, 63, 0, 0};
+        }
+        cinfo.scan_info = scans;
+        cinfo.num_scans = cinfo.num_components;
+    }
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(size_t(shape.width) * 3);
+    std::vector<uint8_t> row(size_t(shape.width) * size_t(components));
     while (cinfo.next_scanline < cinfo.image_height) {
         const int y = int(cinfo.next_scanline);
         for (int x = 0; x < shape.width; ++x) {
             const Rgb p = shape.pixel(x, y);
+            uint8_t* at = &row[size_t(x) * size_t(components)];
             if (shape.grey) {
-                row[size_t(x)] = p.g;
+                at[0] = p.g;
             } else {
-                row[size_t(x) * 3] = p.r;
-                row[size_t(x) * 3 + 1] = p.g;
-                row[size_t(x) * 3 + 2] = p.b;
+                at[0] = p.r;
+                at[1] = p.g;
+                at[2] = p.b;
+                if (shape.cmyk) at[3] = uint8_t(255 - (x * 3) % 256);
             }
         }
         JSAMPROW r = row.data();
@@ -77,6 +90,45 @@ inline Bytes EncodeJpeg(const JpegShape& shape) {
     Bytes bytes(out, out + size);
     std::free(out);
     return bytes;
+}
+
+// An APP1 EXIF block holding only an orientation, put right after the start marker.
+inline Bytes WithExifOrientation(const Bytes& jpeg, unsigned orientation, bool bigEndian = false) {
+    Bytes tiff = bigEndian ? Bytes{'M', 'M', 0, 42, 0, 0, 0, 8} : Bytes{'I', 'I', 42, 0, 8, 0, 0, 0};
+    const auto put16 = [&](unsigned v) {
+        if (bigEndian) {
+            tiff.push_back(uint8_t(v >> 8));
+            tiff.push_back(uint8_t(v));
+        } else {
+            tiff.push_back(uint8_t(v));
+            tiff.push_back(uint8_t(v >> 8));
+        }
+    };
+    const auto put32 = [&](unsigned v) {
+        put16(bigEndian ? v >> 16 : v & 0xFFFF);
+        put16(bigEndian ? v & 0xFFFF : v >> 16);
+    };
+    put16(2);  // entries: another tag first, then the orientation
+    put16(0x010F), put16(2), put32(3);  // Make, ASCII, "ci" in the value field itself
+    tiff.insert(tiff.end(), {'c', 'i', 0, 0});
+    put16(0x0112), put16(3), put32(1), put16(orientation), put16(0);
+    put32(0);  // no next directory
+    Bytes app1{'E', 'x', 'i', 'f', 0, 0};
+    app1.insert(app1.end(), tiff.begin(), tiff.end());
+    const size_t length = app1.size() + 2;
+    Bytes out(jpeg.begin(), jpeg.begin() + 2);
+    out.insert(out.end(), {0xFF, 0xE1, uint8_t(length >> 8), uint8_t(length)});
+    out.insert(out.end(), app1.begin(), app1.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
+// Position of the last marker FF code in the data ("npos" when none).
+inline size_t LastMarker(const Bytes& jpeg, uint8_t code) {
+    for (size_t i = jpeg.size() - 1; i > 0; --i) {
+        if (jpeg[i - 1] == 0xFF && jpeg[i] == code) return i - 1;
+    }
+    return std::string::npos;
 }
 
 struct ReferenceParams {
@@ -207,6 +259,9 @@ inline size_t SofDimensionsOffset(const Bytes& jpeg) {
     }
     throw std::runtime_error("no SOF");
 }
+
+// Where the first SOF marker starts: FF, its code, two bytes of length, the precision.
+inline size_t SofMarkerOffset(const Bytes& jpeg) { return SofDimensionsOffset(jpeg) - 5; }
 
 inline void SetJpegSize(Bytes& jpeg, unsigned width, unsigned height) {
     const size_t at = SofDimensionsOffset(jpeg);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (address and undefined-behaviour checks) and runs
-# each for the given seconds (default 300). Not part of make test.
+# each for the given seconds (default 300), from generated seeds and the crafted files of
+# tests/fuzz/seeds/<target> (sizes near the 32-bit limits, cut and turned JPEGs). Not part of
+# make test.
 # Usage: tests/fuzz/run.sh [seconds] [target...]   targets: bitmap_reader jpeg
 set -euo pipefail
 seconds=${1:-300}
@@ -48,5 +50,5 @@ for t in "${targets[@]}"; do
     echo "fuzz: $t for ${seconds}s"
     "$out/$t" -max_total_time="$seconds" -max_len=200000 -rss_limit_mb=2048 \
         -artifact_prefix="$out/$t-" -print_final_stats=1 \
-        "$out/corpus-$t" "$out/seeds-$t" 2>&1 | tail -n 15
+        "$out/corpus-$t" "$out/seeds-$t" "$root/tests/fuzz/seeds/$t" 2>&1 | tail -n 15
 done

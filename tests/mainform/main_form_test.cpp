@@ -20,23 +20,12 @@ class FakeFolders : public DirectoryEnumerator {
 public:
     std::map<std::string, std::vector<std::string>> files;  // folder -> names
 
-    void Enumerate(const std::string& pattern,
-                   const std::function<void(const std::string&)>& onEntry) const override {
-        const std::string folder = PatternFolder(pattern);
-        const std::string ext = pattern.substr(pattern.rfind('.'));
+    // Every name of the folder: the name test is the program's.
+    void Enumerate(const std::string& folder,
+                   const std::function<void(const DirectoryEntry&)>& onEntry) const override {
         auto it = files.find(folder);
         if (it == files.end()) return;
-        for (const auto& name : it->second) {
-            if (name.size() >= ext.size() &&
-                UpperAscii(name.substr(name.size() - ext.size())) == UpperAscii(ext))
-                onEntry(name);
-        }
-    }
-
-    static std::string UpperAscii(std::string s) {
-        for (char& c : s)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        return s;
+        for (const auto& name : it->second) onEntry(DirectoryEntry{name, false});
     }
 };
 

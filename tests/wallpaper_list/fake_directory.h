@@ -1,5 +1,5 @@
-// An in-memory folder tree answering wildcard searches the way FindFirstFile does:
-// '*' and '?' over the long name or the short name, ASCII case ignored.
+// An in-memory folder tree listing each folder's entries in the order they were added, ASCII
+// case ignored in folder names as on Windows.
 #pragma once
 
 #include <map>
@@ -13,57 +13,27 @@ namespace kyrc {
 
 class FakeDirectory : public DirectoryEnumerator {
 public:
-    struct Entry {
-        std::string name;
-        std::string shortName;  // "" when the long name is already 8.3
-    };
-
-    // folder is written with its trailing backslash, as a pattern's folder part.
-    void Add(const std::string& folder, const std::string& name,
-             const std::string& shortName = {}) {
-        folders_[UpperAscii(folder)].push_back({name, shortName});
+    // folder is written with its trailing backslash, as PatternFolder gives it.
+    void Add(const std::string& folder, const std::string& name) {
+        folders_[UpperAscii(folder)].push_back({name, false});
+    }
+    void AddFolder(const std::string& folder, const std::string& name) {
+        folders_[UpperAscii(folder)].push_back({name, true});
     }
     void Clear() { folders_.clear(); }
 
-    void Enumerate(const std::string& pattern,
-                   const std::function<void(const std::string&)>& onEntry) const override {
-        searched.push_back(pattern);
-        const std::string folder = PatternFolder(pattern);
-        const std::string mask = UpperAscii(pattern.substr(folder.size()));
+    void Enumerate(const std::string& folder,
+                   const std::function<void(const DirectoryEntry&)>& onEntry) const override {
+        searched.push_back(folder);
         const auto it = folders_.find(UpperAscii(folder));
         if (it == folders_.end()) return;
-        for (const auto& e : it->second) {
-            if (Match(mask, UpperAscii(e.name)) ||
-                (!e.shortName.empty() && Match(mask, UpperAscii(e.shortName)))) {
-                onEntry(e.name);
-            }
-        }
+        for (const auto& e : it->second) onEntry(e);
     }
 
     mutable std::vector<std::string> searched;
 
 private:
-    static bool Match(const std::string& mask, const std::string& name) {
-        std::size_t m = 0, n = 0, star = std::string::npos, resume = 0;
-        while (n < name.size()) {
-            if (m < mask.size() && (mask[m] == '?' || mask[m] == name[n])) {
-                ++m;
-                ++n;
-            } else if (m < mask.size() && mask[m] == '*') {
-                star = m++;
-                resume = n;
-            } else if (star != std::string::npos) {
-                m = star + 1;
-                n = ++resume;
-            } else {
-                return false;
-            }
-        }
-        while (m < mask.size() && mask[m] == '*') ++m;
-        return m == mask.size();
-    }
-
-    std::map<std::string, std::vector<Entry>> folders_;
+    std::map<std::string, std::vector<DirectoryEntry>> folders_;
 };
 
 }  // namespace kyrc

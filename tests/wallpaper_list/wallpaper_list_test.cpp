@@ -90,7 +90,22 @@ TEST(PatternFolder, CutsAfterTheLastBackslashOrColon) {
     EXPECT_EQ(PatternFolder("*.BMP"), "");
 }
 
-TEST(BuildWallpaperList, SearchesTheFourPatternsOnlyWithJpeg) {
+TEST(IsWallpaperName, ByTheNamesOwnExtensionInAnyCase) {
+    struct Case { const char* name; bool withoutJpeg; bool withJpeg; };
+    const Case cases[] = {
+        {"a.bmp", true, true},      {"A.BMP", true, true},      {"x.Dib", true, true},
+        {"c.jpg", false, true},     {"d.JPEG", false, true},    {"e.jpe", false, false},
+        {"f.png", false, false},    {"g.bmp.txt", false, false}, {"h.txt.bmp", true, true},
+        {".bmp", true, true},       {"x.bmpx", false, false},   {"x.jp", false, false},
+        {"bmp", false, false},      {"x.", false, false},       {"壁紙.JpG", false, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsWallpaperName(c.name, false), c.withoutJpeg) << c.name;
+        EXPECT_EQ(IsWallpaperName(c.name, true), c.withJpeg) << c.name;
+    }
+}
+
+TEST(BuildWallpaperList, ReadsEachFolderOnceAndTestsTheNames) {
     FakeDirectory dir;
     dir.Add("C:\\w\\", "a.bmp");
     dir.Add("C:\\w\\", "b.dib");
@@ -103,23 +118,23 @@ TEST(BuildWallpaperList, SearchesTheFourPatternsOnlyWithJpeg) {
 
     BuildWallpaperList(list, dir, {"C:\\w"}, false);
     EXPECT_EQ(list.Items(), (Paths{"C:\\w\\a.bmp", "C:\\w\\b.dib"}));
-    EXPECT_EQ(dir.searched, (Paths{"C:\\w\\*.BMP", "C:\\w\\*.DIB"}));
+    EXPECT_EQ(dir.searched, (Paths{"C:\\w\\"}));
 
     dir.searched.clear();
-    BuildWallpaperList(list, dir, {"C:\\w"}, true);
+    BuildWallpaperList(list, dir, {"C:\\w", "D:\\x\\"}, true);
     EXPECT_EQ(list.Items(), (Paths{"C:\\w\\a.bmp", "C:\\w\\b.dib", "C:\\w\\c.jpg",
                                    "C:\\w\\d.jpeg"}));
-    EXPECT_EQ(dir.searched,
-              (Paths{"C:\\w\\*.BMP", "C:\\w\\*.DIB", "C:\\w\\*.JPG", "C:\\w\\*.JPEG"}));
+    EXPECT_EQ(dir.searched, (Paths{"C:\\w\\", "D:\\x\\"}));
 }
 
 TEST(BuildWallpaperList, JoinsFoldersAndKeepsWhatIsFoundFirst) {
     FakeDirectory dir;
     dir.Add("C:\\", "root.bmp");
     dir.Add("C:\\Pics\\", "Same.bmp");
-    dir.Add("C:\\Pics\\", "longname.bmpx", "LONGNA~1.BMP");  // matched by its short name
-    dir.Add("C:\\Pics\\", "sub.bmp");                         // a subfolder is an entry too
-    dir.Add("C:\\Pics\\sub.bmp\\", "inner.bmp");              // but is not searched
+    // Its short name would be LONGNA~1.BMP: a search for *.BMP finds it, the name test not.
+    dir.Add("C:\\Pics\\", "longname.bmpx");
+    dir.AddFolder("C:\\Pics\\", "sub.bmp");      // a folder is no picture
+    dir.Add("C:\\Pics\\sub.bmp\\", "inner.bmp");  // and is not searched
     dir.Add("D:\\表\\", "same.BMP");
     dir.Add("D:\\表\\", "z.bmp");
     WallpaperList list;
@@ -128,14 +143,12 @@ TEST(BuildWallpaperList, JoinsFoldersAndKeepsWhatIsFoundFirst) {
     // with and without its backslash, and a missing folder.
     BuildWallpaperList(list, dir,
                        {"C:\\Pics\\", "D:\\表", "c:\\pics", "C:\\", "C:", "Q:\\gone"}, false);
-    EXPECT_EQ(list.Items(), (Paths{"C:\\Pics\\longname.bmpx", "C:\\Pics\\Same.bmp",
-                                   "C:\\Pics\\sub.bmp", "C:\\root.bmp", "D:\\表\\same.BMP",
+    EXPECT_EQ(list.Items(), (Paths{"C:\\Pics\\Same.bmp", "C:\\root.bmp", "D:\\表\\same.BMP",
                                    "D:\\表\\z.bmp"}));
 
     // With the lower-case spelling first, that spelling wins.
     BuildWallpaperList(list, dir, {"c:\\pics", "C:\\Pics\\"}, false);
-    EXPECT_EQ(list[0], "c:\\pics\\longname.bmpx");
-    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Items(), (Paths{"c:\\pics\\Same.bmp"}));
 
     BuildWallpaperList(list, dir, {}, true);
     EXPECT_TRUE(list.Empty());
@@ -145,16 +158,17 @@ TEST(BuildWallpaperList, JoinsFoldersAndKeepsWhatIsFoundFirst) {
     dir.searched.clear();
     BuildWallpaperList(list, dir, {"", "D:\\表"}, false);
     EXPECT_EQ(list.Items(), (Paths{"D:\\表\\same.BMP", "D:\\表\\z.bmp"}));
-    EXPECT_EQ(dir.searched, (Paths{"D:\\表\\*.BMP", "D:\\表\\*.DIB"}));
+    EXPECT_EQ(dir.searched, (Paths{"D:\\表\\"}));
 }
 
 TEST(AddMatchingFiles, AddsIntoASortedListOneByOne) {
     FakeDirectory dir;
     dir.Add("C:\\w\\", "b.bmp");
     dir.Add("C:\\w\\", "A.bmp");
+    dir.Add("C:\\w\\", "c.jpg");
     WallpaperList list;
     list.Add("C:\\W\\a.BMP");
-    AddMatchingFiles(dir, "C:\\w\\*.BMP", list);
+    AddMatchingFiles(dir, "C:\\w", false, list);
     EXPECT_EQ(list.Items(), (Paths{"C:\\W\\a.BMP", "C:\\w\\b.bmp"}));
 }
 

@@ -77,7 +77,7 @@ Paths Sorted(Paths p) {
     return p;
 }
 
-TEST(Win32DirectoryEnumerator, MatchesEveryAttributeAndSubfolders) {
+TEST(Win32DirectoryEnumerator, OnePassFindsEveryAttributeAndTellsFolders) {
     TempFolder dir;
     dir.File("plain.bmp");
     dir.File("hidden.bmp", FILE_ATTRIBUTE_HIDDEN);
@@ -93,41 +93,40 @@ TEST(Win32DirectoryEnumerator, MatchesEveryAttributeAndSubfolders) {
     dir.Folder("folder.bmp\\inner.bmp");
 
     Win32DirectoryEnumerator find;
+    Paths entries, folders;
+    find.Enumerate(dir.path() + "\\", [&](const DirectoryEntry& e) {
+        (e.directory ? folders : entries).push_back(e.name);
+    });
+    EXPECT_EQ(Sorted(entries), Sorted({"plain.bmp", "hidden.bmp", "system.bmp", "readonly.BMP",
+                                       "archive.Bmp", "壁紙.bmp", "photo.jpeg", "photo.jpg",
+                                       "photo.jpe", "other.png"}));
+    EXPECT_EQ(Sorted(folders), Sorted({".", "..", "folder.bmp"}));
+
     Paths found;
-    AddMatchingFiles(find, JoinPath(dir.path(), "*.BMP"), found);
+    AddMatchingFiles(find, dir.path(), false, found);
     const std::string f = dir.path() + "\\";
     EXPECT_EQ(Sorted(found), Sorted({f + "plain.bmp", f + "hidden.bmp", f + "system.bmp",
-                                     f + "readonly.BMP", f + "archive.Bmp", f + "壁紙.bmp",
-                                     f + "folder.bmp"}));
-
+                                     f + "readonly.BMP", f + "archive.Bmp", f + "壁紙.bmp"}));
     found.clear();
-    AddMatchingFiles(find, JoinPath(dir.path(), "*.JPEG"), found);
-    EXPECT_EQ(found, (Paths{f + "photo.jpeg"}));
+    AddMatchingFiles(find, dir.path() + "\\", true, found);
+    EXPECT_EQ(found.size(), 8u);
+    EXPECT_NE(std::find(found.begin(), found.end(), f + "photo.jpeg"), found.end());
+    EXPECT_EQ(std::find(found.begin(), found.end(), f + "photo.jpe"), found.end());
     found.clear();
-    AddMatchingFiles(find, JoinPath(dir.path(), "nothing\\*.BMP"), found);
-    AddMatchingFiles(find, JoinPath(dir.path(), "*.GIF"), found);
+    AddMatchingFiles(find, JoinPath(dir.path(), "nothing"), true, found);
     EXPECT_TRUE(found.empty());
 }
 
-TEST(Win32DirectoryEnumerator, MatchesByShortNameWhenTheSystemHasOne) {
+TEST(Win32DirectoryEnumerator, ShortNamesNoLongerMakeAPicture) {
     TempFolder dir;
     dir.File("a long picture name.bmpx");
     dir.File("b.dibz");
-    const std::string shortA = ShortName(dir.path() + "\\a long picture name.bmpx");
-    const std::string shortB = ShortName(dir.path() + "\\b.dibz");
-    std::cout << "short names: '" << shortA << "', '" << shortB << "'\n";
-
+    std::cout << "short names: '" << ShortName(dir.path() + "\\a long picture name.bmpx")
+              << "', '" << ShortName(dir.path() + "\\b.dibz") << "'\n";
     Win32DirectoryEnumerator find;
     Paths found;
-    AddMatchingFiles(find, JoinPath(dir.path(), "*.BMP"), found);
-    AddMatchingFiles(find, JoinPath(dir.path(), "*.DIB"), found);
-    std::cout << "matched by short name: " << found.size() << "\n";
-    Paths want;
-    if (SameTextAscii(ExtractFileExt(shortA), ".BMP")) {
-        want.push_back(dir.path() + "\\a long picture name.bmpx");
-    }
-    if (SameTextAscii(ExtractFileExt(shortB), ".DIB")) want.push_back(dir.path() + "\\b.dibz");
-    EXPECT_EQ(found, want);
+    AddMatchingFiles(find, dir.path(), true, found);
+    EXPECT_TRUE(found.empty());
 }
 
 TEST(Win32DirectoryEnumerator, ClosesTheSearchWhenAddingThrows) {
@@ -135,8 +134,8 @@ TEST(Win32DirectoryEnumerator, ClosesTheSearchWhenAddingThrows) {
     dir.File("a.bmp");
     dir.File("b.bmp");
     Win32DirectoryEnumerator find;
-    EXPECT_THROW(find.Enumerate(JoinPath(dir.path(), "*.BMP"),
-                                [](const std::string&) { throw std::bad_alloc(); }),
+    EXPECT_THROW(find.Enumerate(dir.path() + "\\",
+                                [](const DirectoryEntry&) { throw std::bad_alloc(); }),
                  std::bad_alloc);
     // An open search handle would keep the folder from being removed.
     SetFileAttributesW(Widen(dir.path() + "\\a.bmp").c_str(), FILE_ATTRIBUTE_NORMAL);
