@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/text.h"
+#include "platform/handles_win.h"
 
 namespace kyrc {
 
@@ -37,13 +38,13 @@ std::string SystemErrorText(unsigned long code) {
     const DWORD n = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const LocalMemory owned(buffer);
     std::string text;
     if (n > 0 && buffer) {
         text = Narrow(std::wstring(buffer, n));
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
             text.pop_back();
     }
-    if (buffer) LocalFree(buffer);
     if (text.empty()) text = "エラー " + std::to_string(code);
     return text;
 }

@@ -13,7 +13,9 @@
 #include "platform/common_controls_win.h"
 #include "core/errors.h"
 #include "core/shortcut.h"
+#include "platform/com_win.h"
 #include "platform/error_box_win.h"
+#include "platform/handles_win.h"
 #include "platform/text_win.h"
 #include "platform/waiting_window_win.h"
 #include "settings/settings_store.h"
@@ -214,9 +216,8 @@ int WindowDpi(HWND hwnd) {
         const UINT dpi = get_dpi(hwnd);
         if (dpi) return static_cast<int>(dpi);
     }
-    const HDC dc = GetDC(nullptr);
-    const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc) ReleaseDC(nullptr, dc);
+    const WindowDc dc = GetWindowDc(nullptr);
+    const int dpi = dc ? GetDeviceCaps(dc.Get(), LOGPIXELSY) : 96;
     return dpi > 0 ? dpi : 96;
 }
 
@@ -259,7 +260,7 @@ namespace {
 
 // The dialog whose keys the message filter looks at; one is shown at a time.
 TSettingForm* filtered_form = nullptr;
-HHOOK key_filter = nullptr;
+HookHandle key_filter;
 
 }  // namespace
 
@@ -459,10 +460,10 @@ void TSettingForm::InitDialog() {
     fixed_width_ = width;
     fixed_height_ = height;
 
-    font_ = CreateFontW(-Scale(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_DONTCARE, L"MS UI Gothic");
-    SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    font_.Reset(CreateFontW(-Scale(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                            SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                            DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS UI Gothic"));
+    SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
 
     CreateControls();
     listener_ = holder_.Subscribe(
@@ -478,7 +479,8 @@ void TSettingForm::InitDialog() {
     // first: the page keys are taken there, before the focused control sees them.
     filtered_form = this;
     if (!key_filter)
-        key_filter = SetWindowsHookExW(WH_MSGFILTER, &KeyFilter, nullptr, GetCurrentThreadId());
+        key_filter.Reset(
+            SetWindowsHookExW(WH_MSGFILTER, &KeyFilter, nullptr, GetCurrentThreadId()));
     // A second start allowed this process the foreground.
     if (modal_) SetForegroundWindow(dlg);
 }
@@ -492,7 +494,7 @@ LRESULT CALLBACK TSettingForm::KeyFilter(int code, WPARAM wparam, LPARAM lparam)
             return TRUE;
         }
     }
-    return CallNextHookEx(key_filter, code, wparam, lparam);
+    return CallNextHookEx(key_filter.Get(), code, wparam, lparam);
 }
 
 bool TSettingForm::PageKey(const MSG& msg) {
@@ -529,7 +531,7 @@ void TSettingForm::TurnPage(int step) {
 void TSettingForm::CreateControls() {
     const HWND dlg = Handle();
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    HFONT font = font_ ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    HFONT font = font_ ? font_.Get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     auto set_font = [font](HWND hwnd) {
         SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     };
@@ -661,10 +663,10 @@ void TSettingForm::CreateControls() {
 #ifdef IDI_NORMAL
             const int slot = def.name == std::string("Icon1") ? 0 : 1;
             const int resource = slot == 0 ? IDI_NORMAL : IDI_OLD;
-            icons_[slot] = static_cast<HICON>(LoadImageW(
-                instance, MAKEINTRESOURCEW(resource), IMAGE_ICON, icon_size, icon_size, 0));
+            icons_[slot].Reset(static_cast<HICON>(LoadImageW(
+                instance, MAKEINTRESOURCEW(resource), IMAGE_ICON, icon_size, icon_size, 0)));
             if (icons_[slot])
-                SendMessageW(hwnd, STM_SETICON, reinterpret_cast<WPARAM>(icons_[slot]), 0);
+                SendMessageW(hwnd, STM_SETICON, reinterpret_cast<WPARAM>(icons_[slot].Get()), 0);
 #endif
         }
         if (def.kind == Kind::List) folder_list_ = std::make_unique<TSclListBox>(hwnd);
@@ -678,8 +680,7 @@ void TSettingForm::CreateControls() {
 void TSettingForm::Teardown() {
     if (filtered_form == this) {
         filtered_form = nullptr;
-        if (key_filter) UnhookWindowsHookEx(key_filter);
-        key_filter = nullptr;
+        key_filter.Reset();
     }
     if (listener_) holder_.Unsubscribe(listener_);
     listener_ = 0;
@@ -693,12 +694,8 @@ void TSettingForm::Teardown() {
     pages_.clear();
     tab_ = nullptr;
     fixed_width_ = fixed_height_ = 0;
-    for (HICON& icon : icons_) {
-        if (icon) DestroyIcon(icon);
-        icon = nullptr;
-    }
-    if (font_) DeleteObject(font_);
-    font_ = nullptr;
+    for (IconHandle& icon : icons_) icon.Reset();
+    font_.Reset();
 }
 
 void TSettingForm::ShowPage(int index) {
@@ -1034,57 +1031,13 @@ void TSettingForm::CancelBtnClick() {
 
 namespace {
 
-// COM for the shell's browser, balanced; the tray program has it already.
-class ComScope {
-public:
-    ComScope() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComScope() {
-        if (ok_) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool ok_;
-};
-
-class ItemIdList {
-public:
-    explicit ItemIdList(PIDLIST_ABSOLUTE pidl) : pidl_(pidl) {}
-    ~ItemIdList() {
-        if (pidl_) CoTaskMemFree(pidl_);
-    }
-    ItemIdList(const ItemIdList&) = delete;
-    ItemIdList& operator=(const ItemIdList&) = delete;
-    PIDLIST_ABSOLUTE get() const { return pidl_; }
-
-private:
-    PIDLIST_ABSOLUTE pidl_;
-};
-
-class BitmapHandle {
-public:
-    BitmapHandle() = default;
-    ~BitmapHandle() { Reset(nullptr); }
-    BitmapHandle(const BitmapHandle&) = delete;
-    BitmapHandle& operator=(const BitmapHandle&) = delete;
-    void Reset(HBITMAP bitmap) {
-        if (bitmap_) DeleteObject(bitmap_);
-        bitmap_ = bitmap;
-    }
-    HBITMAP get() const { return bitmap_; }
-
-private:
-    HBITMAP bitmap_ = nullptr;
-};
-
 // The open dialog's preview pane: the picture scaled into the box, and a line of text.
 constexpr int kStc32 = 0x045f;
 constexpr int kPreviewBox = 2001;
 constexpr int kPreviewText = 2002;
 
 struct Preview {
-    BitmapHandle bitmap;
+    GdiBitmap bitmap;
     int width = 0, height = 0;
 };
 
@@ -1101,7 +1054,7 @@ void LoadPreview(HWND hook, Preview& preview, const std::wstring& path) {
         preview.bitmap.Reset(static_cast<HBITMAP>(LoadImageW(
             nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
         BITMAP info{};
-        if (preview.bitmap.get() && GetObjectW(preview.bitmap.get(), sizeof info, &info)) {
+        if (preview.bitmap.Get() && GetObjectW(preview.bitmap.Get(), sizeof info, &info)) {
             preview.width = info.bmWidth;
             preview.height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
             text = std::to_wstring(preview.width) + L" x " + std::to_wstring(preview.height) +
@@ -1123,7 +1076,7 @@ void DrawPreview(const DRAWITEMSTRUCT& item, const Preview& preview) {
     const RECT box = item.rcItem;
     FillRect(item.hDC, &box, GetSysColorBrush(COLOR_BTNFACE));
     FrameRect(item.hDC, &box, GetSysColorBrush(COLOR_BTNSHADOW));
-    if (!preview.bitmap.get() || preview.width <= 0 || preview.height <= 0) return;
+    if (!preview.bitmap.Get() || preview.width <= 0 || preview.height <= 0) return;
     const int room_w = box.right - box.left - 4, room_h = box.bottom - box.top - 4;
     int w = preview.width, h = preview.height;
     if (w > room_w || h > room_h) {
@@ -1135,15 +1088,14 @@ void DrawPreview(const DRAWITEMSTRUCT& item, const Preview& preview) {
             h = room_h;
         }
     }
-    const HDC source = CreateCompatibleDC(item.hDC);
-    const HGDIOBJ old = SelectObject(source, preview.bitmap.get());
+    const MemoryDc source(CreateCompatibleDC(item.hDC));
+    const HGDIOBJ old = SelectObject(source.Get(), preview.bitmap.Get());
     SetStretchBltMode(item.hDC, HALFTONE);
     SetBrushOrgEx(item.hDC, 0, 0, nullptr);
     StretchBlt(item.hDC, box.left + (box.right - box.left - w) / 2,
-               box.top + (box.bottom - box.top - h) / 2, w, h, source, 0, 0, preview.width,
+               box.top + (box.bottom - box.top - h) / 2, w, h, source.Get(), 0, 0, preview.width,
                preview.height, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
+    SelectObject(source.Get(), old);
 }
 
 UINT_PTR CALLBACK PreviewHook(HWND hook, UINT msg, WPARAM, LPARAM lparam) {
@@ -1218,17 +1170,18 @@ private:
 }  // namespace
 
 bool BrowseForFolder(HWND owner, const std::string& title, std::string& path) {
-    ComScope com;
+    // The tray program has COM already; this balances it for other callers.
+    const ComApartment com;
     const std::wstring wide_title = Widen(title);
     BROWSEINFOW info{};
     info.hwndOwner = owner;
     info.lpszTitle = wide_title.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
     const WaitScope scope;
-    const ItemIdList chosen(SHBrowseForFolderW(&info));
-    if (!chosen.get()) return false;
+    const CoTaskMemory<PIDLIST_ABSOLUTE> chosen(SHBrowseForFolderW(&info));
+    if (!chosen) return false;
     wchar_t buffer[MAX_PATH] = {};
-    if (!SHGetPathFromIDListW(chosen.get(), buffer) || !buffer[0]) return false;
+    if (!SHGetPathFromIDListW(chosen.Get(), buffer) || !buffer[0]) return false;
     path = Narrow(buffer);
     return true;
 }

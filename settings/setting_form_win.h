@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/registry.h"
+#include "platform/handles_win.h"
 #include "platform/window_win.h"
 #include "settings/settings_holder.h"
 #include "settings/system_folders.h"
@@ -122,8 +123,8 @@ private:
     int fixed_width_ = 0;    // FixedWidth, FixedHeight: the outer size at creation
     int fixed_height_ = 0;
     std::string last_picture_;
-    HFONT font_ = nullptr;
-    HICON icons_[2] = {nullptr, nullptr};
+    GdiFont font_;
+    IconHandle icons_[2];
     HWND tab_ = nullptr;
     std::vector<HWND> pages_;
     std::map<std::string, HWND> windows_;  // control name -> window

@@ -6,29 +6,14 @@ namespace kyrc {
 
 int SystemDpi() {
     static const int dpi = [] {
-        const HDC dc = GetDC(nullptr);
-        const int value = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-        if (dc) ReleaseDC(nullptr, dc);
+        const WindowDc dc = GetWindowDc(nullptr);
+        const int value = dc ? GetDeviceCaps(dc.Get(), LOGPIXELSY) : 96;
         return value > 0 ? value : 96;
     }();
     return dpi;
 }
 
 int Scale(int pixels96) { return MulDiv(pixels96, SystemDpi(), 96); }
-
-GdiFont& GdiFont::operator=(GdiFont&& other) noexcept {
-    if (this != &other) {
-        Reset();
-        font_ = other.font_;
-        other.font_ = nullptr;
-    }
-    return *this;
-}
-
-void GdiFont::Reset() {
-    if (font_) DeleteObject(font_);
-    font_ = nullptr;
-}
 
 GdiFont MakeFont(const wchar_t* face, int height, unsigned style) {
     LOGFONTW lf{};

@@ -7,29 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/handles_win.h"
+
 namespace kyrc {
 
 // The system DPI (the program is system DPI aware) and a 96-DPI length scaled to it.
 int SystemDpi();
 int Scale(int pixels96);
-
-// An owned GDI font.
-class GdiFont {
-public:
-    GdiFont() = default;
-    explicit GdiFont(HFONT font) : font_(font) {}
-    ~GdiFont() { Reset(); }
-    GdiFont(GdiFont&& other) noexcept : font_(other.font_) { other.font_ = nullptr; }
-    GdiFont& operator=(GdiFont&& other) noexcept;
-    GdiFont(const GdiFont&) = delete;
-    GdiFont& operator=(const GdiFont&) = delete;
-
-    HFONT Get() const { return font_; }
-    void Reset();
-
-private:
-    HFONT font_ = nullptr;
-};
 
 enum FontStyle : unsigned { fsPlain = 0, fsBold = 1, fsItalic = 2, fsUnderline = 4 };
 

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "platform/common_controls_win.h"
+#include "platform/handles_win.h"
 #include "platform/text_win.h"
 
 namespace kyrc {
@@ -68,15 +69,14 @@ LRESULT TSclListBox::OnMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
 }
 
 unsigned TSclListBox::ItemTextWidth(const std::wstring& text) const {
-    const HDC dc = GetDC(list_);
+    const WindowDc dc = GetWindowDc(list_);
     if (!dc) return 0;
     const HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(list_, WM_GETFONT, 0, 0));
-    const HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    const HGDIOBJ old = font ? SelectObject(dc.Get(), font) : nullptr;
     const std::wstring measured = text + L"x";
     SIZE size{};
-    GetTextExtentPoint32W(dc, measured.c_str(), static_cast<int>(measured.size()), &size);
-    if (old) SelectObject(dc, old);
-    ReleaseDC(list_, dc);
+    GetTextExtentPoint32W(dc.Get(), measured.c_str(), static_cast<int>(measured.size()), &size);
+    if (old) SelectObject(dc.Get(), old);
     return static_cast<unsigned>(size.cx);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/errors.h"
+#include "platform/handles_win.h"
 #include "platform/message_loop_win.h"
 #include "platform/text_win.h"
 #include "platform/window_win.h"
@@ -97,8 +98,8 @@ public:
     }
 
     void StartClickWait() override {
-        const HANDLE thread = CreateThread(nullptr, 0, &SingleClickThread, Handle(), 0, nullptr);
-        if (thread) CloseHandle(thread);
+        const KernelHandle thread(
+            CreateThread(nullptr, 0, &SingleClickThread, Handle(), 0, nullptr));
     }
 
     void PrepareMenuOwner(TComponent* owner) override {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "wallpaper/com_ptr_win.h"
+#include "platform/com_win.h"
 
 namespace kyrc {
 namespace {

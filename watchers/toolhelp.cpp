@@ -7,24 +7,6 @@
 
 namespace kyrc {
 
-ProcessSnapshot::ProcessSnapshot(ProcessSnapshot&& other) noexcept
-    : functions_(std::exchange(other.functions_, nullptr)), id_(std::exchange(other.id_, 0)) {}
-
-ProcessSnapshot& ProcessSnapshot::operator=(ProcessSnapshot&& other) noexcept {
-    if (this != &other) {
-        Close();
-        functions_ = std::exchange(other.functions_, nullptr);
-        id_ = std::exchange(other.id_, 0);
-    }
-    return *this;
-}
-
-void ProcessSnapshot::Close() {
-    if (functions_) functions_->Close(id_);
-    functions_ = nullptr;
-    id_ = 0;
-}
-
 TToolHelp::TToolHelp(std::unique_ptr<ToolHelpFunctions> functions)
     : functions_(std::move(functions)) {}
 
@@ -34,14 +16,14 @@ ProcessSnapshot TToolHelp::FirstProcess(ProcessEntry& entry) {
     if (!functions_) return ProcessSnapshot();
     SnapshotId id = 0;
     if (!functions_->CreateSnapshot(id)) return ProcessSnapshot();
-    ProcessSnapshot snapshot(functions_.get(), id);
+    ProcessSnapshot snapshot(id, SnapshotTraits{functions_.get()});
     entry = ProcessEntry();
     if (!functions_->First(id, entry)) return ProcessSnapshot();  // closes the one taken
     return snapshot;
 }
 
 bool TToolHelp::NextProcess(const ProcessSnapshot& snapshot, ProcessEntry& entry) {
-    return functions_ && snapshot && functions_->Next(snapshot.Id(), entry);
+    return functions_ && snapshot && functions_->Next(snapshot.Get(), entry);
 }
 
 void TToolHelp::SetProcessListDisp(ListBoxSink* list) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/unique_handle.h"
+
 namespace kyrc {
 
 struct ProcessEntry {
@@ -26,25 +28,16 @@ public:
     virtual void Close(SnapshotId id) = 0;
 };
 
-// An open snapshot; closed when destroyed. Must not outlive the TToolHelp that gave it.
-class ProcessSnapshot {
-public:
-    ProcessSnapshot() = default;
-    ProcessSnapshot(ToolHelpFunctions* functions, SnapshotId id) : functions_(functions), id_(id) {}
-    ~ProcessSnapshot() { Close(); }
-    ProcessSnapshot(ProcessSnapshot&& other) noexcept;
-    ProcessSnapshot& operator=(ProcessSnapshot&& other) noexcept;
-    ProcessSnapshot(const ProcessSnapshot&) = delete;
-    ProcessSnapshot& operator=(const ProcessSnapshot&) = delete;
-
-    explicit operator bool() const { return functions_ != nullptr; }
-    SnapshotId Id() const { return id_; }
-    void Close();
-
-private:
-    ToolHelpFunctions* functions_ = nullptr;
-    SnapshotId id_ = 0;
+// A snapshot is closed by the functions that took it; no snapshot is ever 0.
+struct SnapshotTraits {
+    using Handle = SnapshotId;
+    ToolHelpFunctions* functions = nullptr;
+    static Handle Invalid() noexcept { return 0; }
+    void Close(Handle id) const noexcept { functions->Close(id); }
 };
+
+// An open snapshot; closed when destroyed. Must not outlive the TToolHelp that gave it.
+using ProcessSnapshot = UniqueHandle<SnapshotTraits>;
 
 // What the process list fills: the list box of a dialog.
 class ListBoxSink {

@@ -1,11 +1,28 @@
-// An owned COM interface pointer: released when it goes.
+// COM for this thread and the interface pointers it hands out.
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
 #include <unknwn.h>
 
 namespace kyrc {
 
+// A single-threaded apartment for the scope, balanced: where the thread has one already it is
+// entered once more and left again.
+class ComApartment {
+public:
+    ComApartment() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~ComApartment() {
+        if (ok_) CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    bool ok_;
+};
+
+// An owned COM interface pointer: released when it goes.
 template <typename T>
 class ComPtr {
 public:
