@@ -56,9 +56,6 @@ protected:
     LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override;
 
 private:
-    // Runs a handler; its error goes to the application's error box.
-    static void Guarded(const std::function<void()>& handler);
-
     void CreateComponents();
     void BuildMenu();
     void FormClose();

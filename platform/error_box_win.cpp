@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <stdexcept>
+
 #include "platform/text_win.h"
 #include "platform/waiting_window_win.h"
 
@@ -30,6 +32,16 @@ void HandleException(const std::exception& error) {
             ShowErrorBox(error);
     } catch (...) {
         // Nothing may leave here: the caller is a window procedure.
+    }
+}
+
+void HandleCurrentException() noexcept {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        HandleException(e);
+    } catch (...) {
+        HandleException(std::runtime_error("不明なエラーが発生しました。"));
     }
 }
 

@@ -17,4 +17,32 @@ void HandleException(const std::exception& error);
 using ExceptionHandler = std::function<void(const std::exception&)>;
 ExceptionHandler SetExceptionHandler(ExceptionHandler handler);
 
+// HandleException for the exception being handled now, whatever its type. Call it only
+// inside a catch block.
+void HandleCurrentException() noexcept;
+
+// Runs code that the system called (a window procedure, hook, callback, the program's entry):
+// whatever it throws ends here, in HandleException, and the result is then failed.
+template <typename Result, typename Code>
+Result RunGuarded(Result failed, Code&& code) noexcept {
+    try {
+        return code();
+    } catch (...) {
+        HandleCurrentException();
+    }
+    return failed;
+}
+
+// The same for code without a result: true when it ran to its end.
+template <typename Code>
+bool RunGuarded(Code&& code) noexcept {
+    try {
+        code();
+        return true;
+    } catch (...) {
+        HandleCurrentException();
+    }
+    return false;
+}
+
 }  // namespace kyrc

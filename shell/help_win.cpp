@@ -11,7 +11,7 @@
 #include "platform/text_win.h"
 #include "platform/waiting_window_win.h"
 #include "platform/window_win.h"
-#include "shell/form_layout_win.h"
+#include "platform/form_layout_win.h"
 
 namespace kyrc {
 

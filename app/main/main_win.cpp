@@ -4,7 +4,6 @@
 
 #include <objbase.h>
 
-#include <exception>
 #include <memory>
 
 #include "app/app_windows_win.h"
@@ -45,12 +44,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     kyrc::Win32AppWindows windows;
     std::unique_ptr<kyrc::Win32MainForm> form;
-    try {
-        form = std::make_unique<kyrc::Win32MainForm>(instance, windows);
-    } catch (const std::exception& error) {
-        kyrc::ShowErrorBox(error);
-        return 1;
-    }
+    const bool made = kyrc::RunGuarded(
+        [&] { form = std::make_unique<kyrc::Win32MainForm>(instance, windows); });
+    if (!made) return 1;
     windows.SetOwner(form->Handle());
     windows.CreateProcCheckForm();
     kyrc::RunMessageLoop();

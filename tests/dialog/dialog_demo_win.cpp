@@ -7,7 +7,9 @@
 #include <cwchar>
 #include <string>
 
+#include "app/res/resource.h"
 #include "platform/registry_win.h"
+#include "settings/pickers_win.h"
 #include "settings/setting_form_win.h"
 #include "settings/system_folders_win.h"
 
@@ -25,7 +27,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR command_line, int) {
     kyrc::SettingsHolder holder;
     kyrc::Win32Registry registry;
     kyrc::Win32SystemFolders folders;
-    kyrc::TSettingForm form(holder, registry, folders, {});
+    kyrc::TSettingForm form(holder, registry, folders, {},
+                            {MAKEINTRESOURCEW(IDI_NORMAL), MAKEINTRESOURCEW(IDI_OLD)});
     g_form = &form;
     form.LoadAtStart(true);
     if (page == 7) {  // the picture open dialog on its own

@@ -25,6 +25,8 @@
 #include "platform/error_box_win.h"
 #include "platform/registry_win.h"
 #include "platform/text_win.h"
+#include "settings/pickers_win.h"
+#include "settings/setting_form_controls.h"
 #include "settings/setting_form_win.h"
 #include "settings/settings_store.h"
 #include "settings/system_folders_win.h"
@@ -32,19 +34,6 @@
 
 namespace kyrc {
 namespace {
-
-const char* const kAllControls[] = {
-    "FolderListBox", "AddBtn", "DeleteBtn", "TimeBar", "TimeEdit", "Label8", "NotTimerCheck",
-    "TileRadio", "CenterRadio", "AutoRadio", "Label4", "Border", "Label5", "StretchCheck",
-    "ArrayGroup0", "ArrayGroup1", "ArrayGroup2", "ArrayGroup3", "JpegCheck", "JpegTo8bit",
-    "Label7", "TempFolderEdit", "TempBrowseBtn", "PanicFileEdit", "PanicBrouse", "PTileRadio",
-    "PCenterRadio", "PStretchCheck", "PSuspendCheck", "PanicBlack", "PanicKey", "ForceKey",
-    "SuspendKey", "StartChangeCheck", "StartAutoSet", "StartManSet", "StartGroupBox",
-    "StartBmpEdit", "StartBmpBrouse", "STileRadio", "SCenterRadio", "SStretchCheck",
-    "EndChangeCheck", "EndAutoSet", "EndManSet", "EndGroupBox", "EndBmpEdit", "EndBmpBrouse",
-    "ETileRadio", "ECenterRadio", "EStretchCheck", "SplashCheck", "Label9", "SplashPosBox",
-    "IconRadio1", "IconRadio2", "ZoomCheck", "SSCheck", "AppCheck", "AppSetBtn", "Com1",
-    "Com2", "Com3", "Com4", "Com5", "UpdateBtn"};
 
 class SettingFormTest : public ::testing::Test {
 protected:
@@ -158,11 +147,9 @@ protected:
     }
     int ListCount() { return static_cast<int>(SendMessageW(W("FolderListBox"), LB_GETCOUNT, 0, 0)); }
     int ShownPage() {
-        static const char* const pages[] = {"BasePage",  "BasePage2", "PanicPage", "HotkeyPage",
-                                            "StartPage", "EndPage",   "OtherPage"};
         int shown = -1;
-        for (int i = 0; i < 7; ++i)
-            if (IsWindowVisible(W(pages[i]))) shown = shown == -1 ? i : -2;
+        for (int i = 0; i < kPageCount; ++i)
+            if (IsWindowVisible(W(kPageNames[i]))) shown = shown == -1 ? i : -2;
         EXPECT_EQ(SendMessageW(W("PageControl1"), TCM_GETCURSEL, 0, 0), shown);
         return shown;
     }
@@ -170,7 +157,8 @@ protected:
     // What the windows show: check, text, position, items, selection, key, enabled.
     std::map<std::string, std::string> Snapshot() {
         std::map<std::string, std::string> out;
-        for (const char* name : kAllControls) {
+        for (const FormControl& control : FormControls()) {
+            const std::string name = control.name;
             const HWND hwnd = W(name);
             wchar_t cls[64] = {};
             GetClassNameW(hwnd, cls, 64);
@@ -546,8 +534,6 @@ TEST_F(SettingFormTest, CtrlTabAndCtrlPageKeysTurnThePagesRound) {
         EXPECT_EQ(ShownPage(), step.page) << step.key;
         EXPECT_EQ(holder.PageControl1.ItemIndex(), step.page);
     }
-    static const char* const pages[] = {"BasePage",  "BasePage2", "PanicPage", "HotkeyPage",
-                                        "StartPage", "EndPage",   "OtherPage"};
     SetFocus(W("TimeBar"));
     const int position = holder.TimeBar.Position();
     {
@@ -556,7 +542,7 @@ TEST_F(SettingFormTest, CtrlTabAndCtrlPageKeysTurnThePagesRound) {
         ProcessMessages();
     }
     EXPECT_EQ(ShownPage(), 1);
-    EXPECT_TRUE(IsChild(W(pages[1]), GetFocus())) << "the focus stayed on a hidden page";
+    EXPECT_TRUE(IsChild(W(kPageNames[1]), GetFocus())) << "the focus stayed on a hidden page";
     EXPECT_EQ(holder.TimeBar.Position(), position);  // the track bar never saw the key
     SetFocus(W("PageControl1"));
     {

@@ -1,5 +1,6 @@
-// What the small dialogs share: sizes given in 96-DPI pixels scaled to the system DPI, fonts
-// with a Japanese fallback, and dialogs built in memory whose controls are made in code.
+// What our windows share: sizes given in 96-DPI pixels scaled to the system DPI, fonts with a
+// Japanese fallback, dialogs built in memory whose controls are made in code, one rule for
+// centring a window, and a window's text.
 #pragma once
 
 #include <windows.h>
@@ -21,19 +22,27 @@ enum FontStyle : unsigned { fsPlain = 0, fsBold = 1, fsItalic = 2, fsUnderline =
 // character set, so a missing face falls back to a Japanese one.
 GdiFont MakeFont(const wchar_t* face, int height, unsigned style = fsPlain);
 
-// The template of a dialog without controls; the dialog makes them at WM_INITDIALOG.
+// A dialog template in memory, in dialog units: without controls for a dialog that makes
+// them at WM_INITDIALOG, or with statics (a file dialog's hook template).
 class DialogTemplate {
 public:
-    DialogTemplate(DWORD style, DWORD ex_style, const wchar_t* title);
-    const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(data_.data()); }
+    DialogTemplate(DWORD style, DWORD ex_style, const wchar_t* title, short cx = 0,
+                   short cy = 0);
+    // A STATIC control without text; WS_CHILD | WS_VISIBLE are added.
+    void AddStatic(int id, DWORD style, short x, short y, short cx, short cy);
+    const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
 
 private:
-    std::vector<DWORD> data_;  // DWORD-aligned as the system wants it
+    void Append(const void* data, size_t bytes);
+    std::vector<WORD> words_;
 };
 
 // A child control at a 96-DPI rectangle, with the font; WS_CHILD | WS_VISIBLE are added.
 HWND AddChild(HWND parent, const wchar_t* window_class, const wchar_t* text, DWORD style,
               int x, int y, int width, int height, int id, HFONT font, DWORD ex_style = 0);
+
+// Gives the window this outer size in pixels, centred on the screen.
+void CentreOnScreen(HWND window, int width, int height);
 
 // Gives the window a client area of 96-DPI size and centres it on the screen.
 void SetClientSizeCentred(HWND window, int width, int height);

@@ -1,4 +1,4 @@
-#include "shell/form_layout_win.h"
+#include "platform/form_layout_win.h"
 
 #include <cstring>
 
@@ -32,19 +32,37 @@ GdiFont MakeFont(const wchar_t* face, int height, unsigned style) {
     return GdiFont(font);
 }
 
-DialogTemplate::DialogTemplate(DWORD style, DWORD ex_style, const wchar_t* title) {
-    const size_t title_len = wcslen(title) + 1;
-    // DLGTEMPLATE, then menu, class and title as WORD arrays.
-    const size_t bytes = sizeof(DLGTEMPLATE) + 2 * sizeof(WORD) + title_len * sizeof(wchar_t);
-    data_.assign((bytes + sizeof(DWORD) - 1) / sizeof(DWORD) + 1, 0);
-    auto* t = reinterpret_cast<DLGTEMPLATE*>(data_.data());
-    t->style = style & ~DS_SETFONT;
-    t->dwExtendedStyle = ex_style;
-    t->cdit = 0;
-    auto* words = reinterpret_cast<WORD*>(t + 1);
-    words[0] = 0;  // no menu
-    words[1] = 0;  // the dialog class
-    std::memcpy(words + 2, title, title_len * sizeof(wchar_t));
+DialogTemplate::DialogTemplate(DWORD style, DWORD ex_style, const wchar_t* title, short cx,
+                               short cy) {
+    DLGTEMPLATE t{};
+    t.style = style & ~DS_SETFONT;  // no font follows the title
+    t.dwExtendedStyle = ex_style;
+    t.cx = cx;
+    t.cy = cy;
+    Append(&t, sizeof t);
+    words_.insert(words_.end(), {0, 0});  // no menu, the dialog class
+    for (const wchar_t* c = title; *c; ++c) words_.push_back(static_cast<WORD>(*c));
+    words_.push_back(0);
+}
+
+void DialogTemplate::AddStatic(int id, DWORD style, short x, short y, short cx, short cy) {
+    if (words_.size() % 2) words_.push_back(0);  // items start on a DWORD
+    DLGITEMTEMPLATE item{};
+    item.style = WS_CHILD | WS_VISIBLE | style;
+    item.x = x;
+    item.y = y;
+    item.cx = cx;
+    item.cy = cy;
+    item.id = static_cast<WORD>(id);
+    Append(&item, sizeof item);
+    words_.insert(words_.end(), {0xFFFF, 0x0082, 0, 0});  // STATIC, no text, no data
+    ++reinterpret_cast<DLGTEMPLATE*>(words_.data())->cdit;
+}
+
+void DialogTemplate::Append(const void* data, size_t bytes) {
+    const size_t at = words_.size();
+    words_.resize(at + (bytes + 1) / 2);
+    std::memcpy(&words_[at], data, bytes);
 }
 
 HWND AddChild(HWND parent, const wchar_t* window_class, const wchar_t* text, DWORD style,
@@ -57,16 +75,18 @@ HWND AddChild(HWND parent, const wchar_t* window_class, const wchar_t* text, DWO
     return child;
 }
 
+void CentreOnScreen(HWND window, int width, int height) {
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void SetClientSizeCentred(HWND window, int width, int height) {
     RECT r{0, 0, Scale(width), Scale(height)};
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
     const DWORD ex_style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
     AdjustWindowRectEx(&r, style, FALSE, ex_style);
-    const int w = r.right - r.left;
-    const int h = r.bottom - r.top;
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-    SetWindowPos(window, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    CentreOnScreen(window, r.right - r.left, r.bottom - r.top);
 }
 
 std::wstring WindowText(HWND window) {
