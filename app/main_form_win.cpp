@@ -10,7 +10,6 @@
 #include "platform/text_win.h"
 #include "shell/global_hotkey_win.h"
 #include "shell/tray_icon_win.h"
-#include "wallpaper/message_box_win.h"
 #include "watchers/ssdetect_win.h"
 #include "watchers/stop_conditions_win.h"
 #include "watchers/toolhelp_win.h"

@@ -70,10 +70,4 @@ void Win32DirectoryEnumerator::Enumerate(
     }
 }
 
-std::uint32_t Win32Clock::MillisecondsSinceMidnightUtc() const {
-    SYSTEMTIME t;
-    GetSystemTime(&t);
-    return ((t.wHour * 60u + t.wMinute) * 60u + t.wSecond) * 1000u + t.wMilliseconds;
-}
-
 }  // namespace kyrc

@@ -1,9 +1,8 @@
-// The wallpaper list's system parts: locale comparison, directory search, clock.
+// The wallpaper list's system parts: locale comparison and directory search.
 #pragma once
 
 #include <string>
 
-#include "app/random_pick.h"
 #include "app/wallpaper_files.h"
 #include "app/wallpaper_list.h"
 
@@ -24,12 +23,6 @@ class Win32DirectoryEnumerator : public DirectoryEnumerator {
 public:
     void Enumerate(const std::string& folder,
                    const std::function<void(const DirectoryEntry&)>& onEntry) const override;
-};
-
-// GetSystemTime.
-class Win32Clock : public Clock {
-public:
-    std::uint32_t MillisecondsSinceMidnightUtc() const override;
 };
 
 }  // namespace kyrc

@@ -1,7 +1,9 @@
 # Shared target helpers.
 #
-# kyrc_library(NAME DIR): a static library of the portable sources of DIR (every *.cpp but
-# *_win.cpp) and, on Windows, NAME_win of its *_win.cpp files, linked to NAME.
+# kyrc_library(NAME DIR): a static library NAME of the portable sources of DIR (every *.cpp
+# but *_win.cpp and *_posix.cpp) and, on Windows, NAME_win of its *_win.cpp files, linked to
+# NAME. A *_posix.cpp file is the native build's counterpart of a *_win.cpp one and joins NAME
+# only where the target is not Windows.
 #
 # kyrc_tests(AREA LIBS...): tests/AREA/*_test.cpp become the native GoogleTest program
 # AREA_tests; tests/AREA/*_wintest.cpp the Windows one AREA_wintests, run under Wine as one
@@ -15,6 +17,10 @@ function(kyrc_library name dir)
   foreach(f ${all})
     if(f MATCHES "_win\\.cpp$")
       list(APPEND win ${f})
+    elseif(f MATCHES "_posix\\.cpp$")
+      if(NOT WIN32)
+        list(APPEND portable ${f})
+      endif()
     else()
       list(APPEND portable ${f})
     endif()

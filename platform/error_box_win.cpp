@@ -24,6 +24,10 @@ void ShowErrorBox(const std::exception& error) {
                       MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
 }
 
+void ShowPlainMessage(const std::string& text) {
+    WaitingMessageBox(nullptr, Widen(text).c_str(), L"ZADAzirodo", MB_OK);
+}
+
 void HandleException(const std::exception& error) {
     try {
         if (CurrentHandler())

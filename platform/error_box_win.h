@@ -3,11 +3,15 @@
 
 #include <exception>
 #include <functional>
+#include <string>
 
 namespace kyrc {
 
 // MessageBoxW with the error's UTF-8 text, the title "ZADAzirodo", an error icon and OK.
 void ShowErrorBox(const std::exception& error);
+
+// The program's plain notice: the UTF-8 text, the title "ZADAzirodo" and OK, no icon.
+void ShowPlainMessage(const std::string& text);
 
 // Hands an exception that left an event handler to the current handler (ShowErrorBox unless
 // replaced); the program then goes on. Never throws.

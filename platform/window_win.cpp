@@ -78,9 +78,12 @@ LRESULT CALLBACK Window::Trampoline(HWND hwnd, UINT msg, WPARAM wparam, LPARAM l
     return RunGuarded(LRESULT(0), [&] { return self->HandleMessage(msg, wparam, lparam); });
 }
 
-HiddenWindow::HiddenWindow(Handler handler) : handler_(std::move(handler)) {
-    if (!RegisterWindowClass(kHiddenClass) ||
-        !Create(kHiddenClass, L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0, nullptr)) {
+HiddenWindow::HiddenWindow(Handler handler, const wchar_t* class_name, const char* failure)
+    : handler_(std::move(handler)) {
+    if (!class_name) class_name = kHiddenClass;
+    if (!RegisterWindowClass(class_name) ||
+        !Create(class_name, L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0, nullptr)) {
+        if (failure) throw EOutOfResources(failure);
         throw EOutOfResources("ウィンドウを作成できません: " + SystemErrorText(GetLastError()));
     }
 }

@@ -48,8 +48,10 @@ public:
     // Returns true when it handled the message and set result.
     using Handler = std::function<bool(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result)>;
 
-    // Throws EOutOfResources when the window cannot be made.
-    explicit HiddenWindow(Handler handler);
+    // Throws EOutOfResources when the window cannot be made: with failure as its text, or
+    // the system's reason. class_name names a window class of its own that others look for.
+    explicit HiddenWindow(Handler handler, const wchar_t* class_name = nullptr,
+                          const char* failure = nullptr);
     ~HiddenWindow() override;
 
 protected:

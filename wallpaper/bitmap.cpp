@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "wallpaper/local_files.h"
+#include "platform/local_files.h"
 #include "wallpaper/picture_errors.h"
 
 namespace kyrc {

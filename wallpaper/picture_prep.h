@@ -9,7 +9,7 @@
 #include "core/paths.h"
 #include "core/wp_style.h"
 #include "wallpaper/conv_bmp.h"
-#include "wallpaper/local_files.h"
+#include "platform/local_files.h"
 #include "wallpaper/screen.h"
 
 namespace kyrc {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/unique_handle.h"
+#include "watchers/list_box_sink.h"
 
 namespace kyrc {
 
@@ -38,16 +39,6 @@ struct SnapshotTraits {
 
 // An open snapshot; closed when destroyed. Must not outlive the TToolHelp that gave it.
 using ProcessSnapshot = UniqueHandle<SnapshotTraits>;
-
-// What the process list fills: the list box of a dialog.
-class ListBoxSink {
-public:
-    virtual ~ListBoxSink() = default;
-    virtual void BeginUpdate() = 0;
-    virtual void Clear() = 0;
-    virtual void Add(const std::string& item) = 0;
-    virtual void EndUpdate() = 0;
-};
 
 class TToolHelp {
 public:

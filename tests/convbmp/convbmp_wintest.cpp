@@ -11,7 +11,7 @@
 #include "tests/convbmp/test_support.h"
 #include "wallpaper/bitmap_reader.h"
 #include "wallpaper/conv_bmp.h"
-#include "wallpaper/local_files.h"
+#include "platform/local_files.h"
 #include "wallpaper/picture_errors.h"
 #include "wallpaper/picture_prep.h"
 #include "wallpaper/screen_win.h"

@@ -11,6 +11,7 @@
 #include "app/wallpaper_chooser.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "platform/clock_win.h"
 #include "platform/text_win.h"
 
 namespace kyrc {

@@ -1,5 +1,6 @@
-// The few file-system calls of the picture layer, on UTF-8 paths. The Windows half opens with
-// _wfopen and replaces with MoveFileExW; the native half uses the C library.
+// The few file-system calls of the picture layer, on UTF-8 paths: local_files_win.cpp opens
+// with _wfopen and replaces with MoveFileExW, local_files_posix.cpp (the native build) uses the
+// C library and POSIX.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,4 @@
-// The native half of local_files.h; Windows builds use local_files_win.cpp.
-#ifndef _WIN32
-
-#include "wallpaper/local_files.h"
+#include "platform/local_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,5 +60,3 @@ bool LocalFolderSystem::CreateDirectoryAt(const std::string& path) {
 }
 
 }  // namespace kyrc
-
-#endif  // _WIN32

@@ -1,4 +1,4 @@
-#include "wallpaper/local_files.h"
+#include "platform/local_files.h"
 
 #include <windows.h>
 
