@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/wallpaper_writer/writer_fakes.h"
+#include "tests/wallpaper/writer_fakes.h"
 
 namespace kyrc {
 namespace {

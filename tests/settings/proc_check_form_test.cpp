@@ -1,77 +1,17 @@
-// List extents, splash placement and the monitored-programs list rules.
+// The monitored-programs list rules.
+#include "settings/proc_check_form.h"
+
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "app/splash_form.h"
 #include "core/errors.h"
 #include "core/memory_registry.h"
-#include "settings/proc_check_form.h"
-#include "shell/scl_list_box.h"
 
 namespace kyrc {
 namespace {
-
-struct ExtentRecorder {
-    std::vector<std::uint16_t> sent;
-    ListBoxExtent extent{[this](std::uint16_t w) { sent.push_back(w); }};
-};
-
-TEST(ListBoxExtent, GrowsOnlyForWiderItems) {
-    ExtentRecorder r;
-    for (unsigned w : {30u, 50u, 40u, 50u, 70u}) r.extent.WidenExtent(w);
-    EXPECT_EQ(r.sent, (std::vector<std::uint16_t>{30, 50, 70}));
-    EXPECT_EQ(r.extent.Widest(), 70);
-    r.extent.WidenExtent(0x10000 + 5);  // a 16-bit count
-    EXPECT_EQ(r.extent.Widest(), 70);
-}
-
-TEST(ListBoxExtent, DeleteAndResetRules) {
-    ExtentRecorder r;
-    r.extent.WidenExtent(40);
-    r.extent.WidenExtent(90);
-    EXPECT_TRUE(r.extent.NeedsRecalc(90, true));
-    EXPECT_FALSE(r.extent.NeedsRecalc(40, true));
-    EXPECT_FALSE(r.extent.NeedsRecalc(90, false));
-
-    r.sent.clear();
-    r.extent.RecalcExtent({40, 20, 40});  // index order, first always sets
-    EXPECT_EQ(r.sent, (std::vector<std::uint16_t>{40}));
-    EXPECT_EQ(r.extent.Widest(), 40);
-
-    r.sent.clear();
-    r.extent.RecalcExtent({});  // the last item went: nothing is sent
-    EXPECT_TRUE(r.sent.empty());
-    EXPECT_EQ(r.extent.Widest(), 0);
-
-    r.extent.WidenExtent(100);
-    r.extent.Reset();
-    r.sent.clear();
-    r.extent.WidenExtent(10);  // narrower than before the reset, still sent
-    EXPECT_EQ(r.sent, (std::vector<std::uint16_t>{10}));
-}
-
-TEST(SplashOrigin, FivePositionsOnAKnownScreen) {
-    const SplashRect screen{0, 0, 1024, 768};
-    struct Case { int position; int x, y; } cases[] = {
-        {0, 408, 352}, {1, 0, 0}, {2, 816, 0}, {3, 0, 705}, {4, 816, 705},
-        {-1, 408, 352}, {5, 408, 352}, {99, 408, 352},
-    };
-    for (const Case& c : cases) {
-        const SplashPoint p = SplashOrigin(screen, c.position, 208, 63, 1024, 768);
-        EXPECT_EQ(p.x, c.x) << c.position;
-        EXPECT_EQ(p.y, c.y) << c.position;
-    }
-    const SplashPoint p = SplashOrigin({0, 0, 800, 600}, 4, 208, 63, 800, 600);
-    EXPECT_EQ(p.x, 592);
-    EXPECT_EQ(p.y, 537);
-    // An area that is not the whole screen: corners follow the area, the centre the screen.
-    const SplashRect area{100, 50, 600, 450};
-    EXPECT_EQ(SplashOrigin(area, 2, 208, 63, 1024, 768).x, 392);
-    EXPECT_EQ(SplashOrigin(area, 3, 208, 63, 1024, 768).y, 387);
-    EXPECT_EQ(SplashOrigin(area, 0, 208, 63, 1024, 768).x, 408);
-}
 
 TEST(ProgramName, FileNamePartUpperCased) {
     struct Case { const char* path; const char* name; } cases[] = {

@@ -8,7 +8,7 @@
 
 #include "core/paths.h"
 #include "platform/text_win.h"
-#include "tests/convbmp/test_support.h"
+#include "tests/wallpaper/test_support.h"
 #include "wallpaper/bitmap_reader.h"
 #include "wallpaper/conv_bmp.h"
 #include "platform/local_files.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/convbmp/temp_dir.h"
-#include "tests/convbmp/test_support.h"
+#include "tests/wallpaper/temp_dir.h"
+#include "tests/wallpaper/test_support.h"
 #include "wallpaper/conv_bmp.h"
 #include "wallpaper/picture_errors.h"
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "tests/wallpaper_list/fake_directory.h"
+#include "tests/app/fake_directory.h"
 
 namespace kyrc {
 namespace {

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "app/wallpaper_files.h"
-#include "tests/wallpaper_list/fake_directory.h"
+#include "tests/app/fake_directory.h"
 
 namespace kyrc {
 namespace {

@@ -9,7 +9,7 @@
 # closed.
 # After each batch it samples the program's memory (smaps_rollup), its handles and windows,
 # and the wineserver's open files; at the end the program must still answer and quit cleanly.
-# Usage: tests/host/soak.sh [CHANGES [i686|x86_64]]   (default 20000, i686; BATCH=200)
+# Usage: tests/app/soak.sh [CHANGES [i686|x86_64]]   (default 20000, i686; BATCH=200)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Shows tray_demo.exe in a Wine virtual desktop with a taskbar, right-clicks its tray icon and
-# takes screenshots. Usage: tray_demo_shot.sh BIN_DIR OUT_DIR  (KYRC_WINE_TEMPLATE: the prefix)
+# takes screenshots. Usage: screenshots.sh OUT_DIR [BIN_DIR]  (KYRC_WINE_TEMPLATE: the prefix;
+# BIN_DIR defaults to KYRC_BIN, else build/i686/bin of this tree)
 set -uo pipefail
-bin=$(realpath "${1:?bin folder}")
-out=$(realpath -m "${2:?output folder}")
-template=${KYRC_WINE_TEMPLATE:?KYRC_WINE_TEMPLATE is not set}
+root=$(realpath "$(dirname "$0")/../..")
+out=$(realpath -m "${1:?output folder}")
+bin=$(realpath "${2:-${KYRC_BIN:-$root/build/i686/bin}}")
+template=${KYRC_WINE_TEMPLATE:-$root/build/wine/template}
 mkdir -p "$out"
 source "$(dirname "$0")/../wine/session.sh"
 wine_session_begin "$template"

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "core/errors.h"
-#include "tests/wallpaper_writer/writer_fakes.h"
+#include "tests/wallpaper/writer_fakes.h"
 
 namespace kyrc {
 namespace {

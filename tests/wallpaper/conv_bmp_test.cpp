@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <set>
 
-#include "tests/convbmp/temp_dir.h"
-#include "tests/convbmp/test_support.h"
+#include "tests/wallpaper/temp_dir.h"
+#include "tests/wallpaper/test_support.h"
 #include "wallpaper/bitmap_dither.h"
 #include "wallpaper/picture_errors.h"
 
