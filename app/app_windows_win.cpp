@@ -18,12 +18,12 @@ void Win32AppWindows::CreateSettingForm(SettingsHolder& holder, Registry& regist
                                         std::function<void()> apply_settings,
                                         bool app_check_available) {
     TSettingForm::Callbacks callbacks;
-    callbacks.applySettings = std::move(apply_settings);
-    callbacks.showHelpContents = [] { kyrc::ShowHelpContents(); };
-    callbacks.showContext = [](int context, POINT top_left) {
+    callbacks.apply_settings = std::move(apply_settings);
+    callbacks.show_help_contents = [] { kyrc::ShowHelpContents(); };
+    callbacks.show_context = [](int context, POINT top_left) {
         ShowContextHelp(context, top_left);
     };
-    callbacks.showProcCheck = [this] {
+    callbacks.show_proc_check = [this] {
         if (proc_check_ && setting_form_) proc_check_->ShowModal(setting_form_->Handle());
     };
     const TSettingForm::Icons icons{MAKEINTRESOURCEW(IDI_NORMAL), MAKEINTRESOURCEW(IDI_OLD)};

@@ -201,8 +201,8 @@ std::vector<std::string> Win32MainForm::MonitoredPrograms() { return windows_.Mo
 
 std::string Win32MainForm::PreparePicture(const std::string& picture) {
     PrepareSettings prepare;
-    prepare.jpegTo8bit = settings_.JpegTo8bit.Checked();
-    prepare.tempFolder = settings_.TempFolderEdit.Text();
+    prepare.jpeg_to8bit = settings_.JpegTo8bit.Checked();
+    prepare.temp_folder = settings_.TempFolderEdit.Text();
     return preparer_.PreparePicture(picture, prepare);
 }
 

@@ -28,7 +28,7 @@
 #include "platform/local_files.h"
 #include "wallpaper/picture_prep.h"
 #include "wallpaper/screen_win.h"
-#include "wallpaper/wall_paper_win.h"
+#include "wallpaper/wallpaper_writer_win.h"
 #include "watchers/ssdetect.h"
 #include "watchers/stop_conditions.h"
 #include "watchers/toolhelp.h"
@@ -111,7 +111,7 @@ private:
     LocalFolderSystem local_folders_;
     PicturePreparer preparer_;
 
-    Win32WallPaper WallPaper1;
+    Win32Wallpaper WallPaper1;
     TSsdetect Ssdetect1;
     TToolHelp RunApp;
     MaximizedWindowFinder maximized_;

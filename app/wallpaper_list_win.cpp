@@ -46,7 +46,7 @@ PathCollation UserLocaleCollation() {
 }
 
 void Win32DirectoryEnumerator::Enumerate(
-    const std::string& folder, const std::function<void(const DirectoryEntry&)>& onEntry) const {
+    const std::string& folder, const std::function<void(const DirectoryEntry&)>& on_entry) const {
     // Others may go on changing the folder while it is read.
     const Win32FileHandle dir(CreateFileW(Widen(folder).c_str(), FILE_LIST_DIRECTORY,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -63,7 +63,7 @@ void Win32DirectoryEnumerator::Enumerate(
             const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
             entry.name = Narrow(std::wstring(info->FileName, info->FileNameLength / sizeof(WCHAR)));
             entry.directory = (info->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-            onEntry(entry);
+            on_entry(entry);
             if (info->NextEntryOffset == 0) break;
             at += info->NextEntryOffset;
         }

@@ -22,7 +22,7 @@ PathCollation UserLocaleCollation();
 class Win32DirectoryEnumerator : public DirectoryEnumerator {
 public:
     void Enumerate(const std::string& folder,
-                   const std::function<void(const DirectoryEntry&)>& onEntry) const override;
+                   const std::function<void(const DirectoryEntry&)>& on_entry) const override;
 };
 
 }  // namespace kyrc

@@ -87,8 +87,8 @@ TSettingForm::TSettingForm(SettingsHolder& holder, Registry& registry,
                            const SystemFolders& folders, Callbacks callbacks, Icons icons)
     : holder_(holder), registry_(registry), folders_(folders),
       callbacks_(std::move(callbacks)), icon_names_{icons.icon1, icons.icon2} {
-    if (!callbacks_.browseFolder) callbacks_.browseFolder = &BrowseForFolder;
-    if (!callbacks_.openPicture) callbacks_.openPicture = &OpenPictureFile;
+    if (!callbacks_.browse_folder) callbacks_.browse_folder = &BrowseForFolder;
+    if (!callbacks_.open_picture) callbacks_.open_picture = &OpenPictureFile;
 }
 
 TSettingForm::~TSettingForm() {
@@ -99,8 +99,8 @@ TSettingForm::~TSettingForm() {
     Teardown();
 }
 
-void TSettingForm::LoadAtStart(bool appCheckAvailable) {
-    RunGuarded([&] { CreateSettings(holder_, registry_, folders_, appCheckAvailable); });
+void TSettingForm::LoadAtStart(bool app_check_available) {
+    RunGuarded([&] { CreateSettings(holder_, registry_, folders_, app_check_available); });
 }
 
 // The common controls load with the first window that needs them, not with the program.
@@ -641,7 +641,7 @@ void TSettingForm::OnCommand(int id, int code, HWND hwnd) {
     if (id == IDCANCEL) return CancelBtnClick();
     if (id == kUpdateId) return UpdateBtnClick();
     if (id == IDHELP) {
-        if (callbacks_.showHelpContents) callbacks_.showHelpContents();
+        if (callbacks_.show_help_contents) callbacks_.show_help_contents();
         return;
     }
     if (syncing_ || !hwnd) return;
@@ -694,7 +694,8 @@ void TSettingForm::OnCommand(int id, int code, HWND hwnd) {
         else if (name == "TempBrowseBtn") TempBrowseBtnClick();
         else if (name == "PanicBrouse" || name == "StartBmpBrouse" || name == "EndBmpBrouse")
             PanicBrouseClick(name);
-        else if (name == "AppSetBtn" && callbacks_.showProcCheck) callbacks_.showProcCheck();
+        else if (name == "AppSetBtn" && callbacks_.show_proc_check)
+            callbacks_.show_proc_check();
         return;
     default:
         return;
@@ -739,17 +740,17 @@ void TSettingForm::OnHelp(const HELPINFO& info) {
     const auto found = names_.find(target);
     if (found == names_.end()) return;
     const int context = HelpContextOf(found->second);
-    if (!context || !callbacks_.showContext) return;
+    if (!context || !callbacks_.show_context) return;
     RECT rc{};
     GetWindowRect(target, &rc);
-    callbacks_.showContext(context, POINT{rc.left, rc.top});
+    callbacks_.show_context(context, POINT{rc.left, rc.top});
 }
 
 // ---- the buttons ----
 
 void TSettingForm::AddBtnClick() {
     std::string path;
-    if (!callbacks_.browseFolder(Handle(), "追加するフォルダの選択", path)) return;
+    if (!callbacks_.browse_folder(Handle(), "追加するフォルダの選択", path)) return;
     holder_.AddFolder(path);
 }
 
@@ -757,7 +758,7 @@ void TSettingForm::DeleteBtnClick() { holder_.DeleteSelectedFolder(); }
 
 void TSettingForm::TempBrowseBtnClick() {
     std::string path;
-    if (!callbacks_.browseFolder(Handle(), "テンポラリフォルダの選択", path)) return;
+    if (!callbacks_.browse_folder(Handle(), "テンポラリフォルダの選択", path)) return;
     holder_.TempFolderEdit.SetText(path);
     holder_.MarkModified();
 }
@@ -773,7 +774,7 @@ void TSettingForm::PanicBrouseClick(const std::string& sender) {
         edit = &holder_.EndBmpEdit;
     }
     std::string path = last_picture_;
-    if (!callbacks_.openPicture(Handle(), title, path)) return;
+    if (!callbacks_.open_picture(Handle(), title, path)) return;
     last_picture_ = path;
     edit->SetText(path);
 }
@@ -791,7 +792,7 @@ void TSettingForm::CommitFocused() {
 
 void TSettingForm::UpdateBtnClick() {
     CommitFocused();
-    RunGuarded([&] { UpdateSettings(holder_, registry_, folders_, callbacks_.applySettings); });
+    RunGuarded([&] { UpdateSettings(holder_, registry_, folders_, callbacks_.apply_settings); });
 }
 
 void TSettingForm::OKBtnClick() {
@@ -800,7 +801,7 @@ void TSettingForm::OKBtnClick() {
     bool invalid = false;
     const bool ran = RunGuarded([&] {
         try {
-            confirmed = ConfirmSettings(holder_, registry_, folders_, callbacks_.applySettings);
+            confirmed = ConfirmSettings(holder_, registry_, folders_, callbacks_.apply_settings);
         } catch (const EInvalidSetting&) {
             invalid = true;
             throw;

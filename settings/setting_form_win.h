@@ -26,17 +26,15 @@ namespace kyrc {
 class TSettingForm : private Dialog {
 public:
     struct Callbacks {
-        std::function<void()> applySettings;     // the main form's ApplySettings
-        std::function<void()> showHelpContents;  // the help file's topics window
+        std::function<void()> apply_settings;      // the main form's ApplySettings
+        std::function<void()> show_help_contents;  // the help file's topics window
         // A control's pop-up help topic at the control's top left corner (screen pixels).
-        std::function<void(int helpContext, POINT topLeftOfControlOnScreen)> showContext;
-        std::function<void()> showProcCheck;     // the monitored programs dialog, modal
+        std::function<void(int help_context, POINT top_left_of_control_on_screen)> show_context;
+        std::function<void()> show_proc_check;  // the monitored programs dialog, modal
         // The two pickers; empty ones use BrowseForFolder and OpenPictureFile
         // (settings/pickers_win.h).
-        std::function<bool(HWND owner, const std::string& title, std::string& path)>
-            browseFolder;
-        std::function<bool(HWND owner, const std::string& title, std::string& path)>
-            openPicture;
+        std::function<bool(HWND owner, const std::string& title, std::string& path)> browse_folder;
+        std::function<bool(HWND owner, const std::string& title, std::string& path)> open_picture;
     };
 
     // The pictures beside IconRadio1 and IconRadio2: icon resources of the program, loaded at
@@ -52,7 +50,7 @@ public:
 
     // The dialog's creation: the store into the holder (CreateSettings). A load error goes
     // to the application's error box and the rest of the creation steps do not run.
-    void LoadAtStart(bool appCheckAvailable);
+    void LoadAtStart(bool app_check_available);
 
     // Shows the dialog modally and returns when it is closed; when it is already open it is
     // restored and activated instead.

@@ -462,8 +462,8 @@ HelpSystem& ApplicationHelp() {
 
 void ShowHelpContents() { ApplicationHelp().ShowContents(); }
 
-void ShowContextHelp(int helpContext, POINT screenTopLeft) {
-    ApplicationHelp().ShowContextPopup(helpContext, screenTopLeft);
+void ShowContextHelp(int help_context, POINT screen_top_left) {
+    ApplicationHelp().ShowContextPopup(help_context, screen_top_left);
 }
 
 }  // namespace kyrc

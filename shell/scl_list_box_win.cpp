@@ -7,9 +7,9 @@
 
 namespace kyrc {
 
-TSclListBox::TSclListBox(HWND listBox)
-    : list_(listBox), extent_([listBox](std::uint16_t w) {
-          SendMessageW(listBox, LB_SETHORIZONTALEXTENT, w, 0);
+TSclListBox::TSclListBox(HWND list_box)
+    : list_(list_box), extent_([list_box](std::uint16_t w) {
+          SendMessageW(list_box, LB_SETHORIZONTALEXTENT, w, 0);
       }) {
     const LONG_PTR style = GetWindowLongPtrW(list_, GWL_STYLE);
     if (!(style & WS_HSCROLL)) {

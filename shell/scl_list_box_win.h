@@ -15,7 +15,7 @@ namespace kyrc {
 
 class TSclListBox : private Subclass {
 public:
-    explicit TSclListBox(HWND listBox);
+    explicit TSclListBox(HWND list_box);
     ~TSclListBox() override;
 
     HWND Handle() const { return list_; }

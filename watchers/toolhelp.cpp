@@ -50,21 +50,21 @@ void TToolHelp::FillList() {
     list.Clear();
     if (!snapshot) return;
     do {
-        list.Add(ExtractFileName(entry.exeFile));
+        list.Add(ExtractFileName(entry.exe_file));
     } while (NextProcess(snapshot, entry));
 }
 
-bool MonitoredProgramRuns(TToolHelp& toolHelp, const std::vector<std::string>& monitored) {
+bool MonitoredProgramRuns(TToolHelp& tool_help, const std::vector<std::string>& monitored) {
     if (monitored.empty()) return false;
     ProcessEntry entry;
-    ProcessSnapshot snapshot = toolHelp.FirstProcess(entry);
+    ProcessSnapshot snapshot = tool_help.FirstProcess(entry);
     if (!snapshot) return false;
     do {
-        const std::string name = UpperAscii(ExtractFileName(entry.exeFile));
+        const std::string name = UpperAscii(ExtractFileName(entry.exe_file));
         for (const auto& m : monitored) {
             if (SameTextAscii(m, name)) return true;
         }
-    } while (toolHelp.NextProcess(snapshot, entry));
+    } while (tool_help.NextProcess(snapshot, entry));
     return false;
 }
 

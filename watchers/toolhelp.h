@@ -12,8 +12,8 @@
 namespace kyrc {
 
 struct ProcessEntry {
-    std::uint32_t processId = 0;
-    std::string exeFile;  // UTF-8; at most 260 UTF-16 units in the system's record
+    std::uint32_t process_id = 0;
+    std::string exe_file;  // UTF-8; at most 260 UTF-16 units in the system's record
 };
 
 using SnapshotId = std::uintptr_t;
@@ -75,6 +75,6 @@ private:
 // True when one of the running programs has a file name (the part of its executable path after
 // the last backslash or colon) equal to one of the monitored names, ignoring case. A monitored
 // name with a folder part never matches. No snapshot: nothing runs.
-bool MonitoredProgramRuns(TToolHelp& toolHelp, const std::vector<std::string>& monitored);
+bool MonitoredProgramRuns(TToolHelp& tool_help, const std::vector<std::string>& monitored);
 
 }  // namespace kyrc

@@ -45,8 +45,9 @@ private:
         PROCESSENTRY32W record{};
         record.dwSize = sizeof(record);
         if (!walk(ToHandle(id), &record)) return false;
-        entry.processId = record.th32ProcessID;
-        entry.exeFile = Narrow(std::wstring(record.szExeFile, wcsnlen(record.szExeFile, MAX_PATH)));
+        entry.process_id = record.th32ProcessID;
+        entry.exe_file = Narrow(
+            std::wstring(record.szExeFile, wcsnlen(record.szExeFile, MAX_PATH)));
         return true;
     }
 

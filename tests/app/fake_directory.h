@@ -23,11 +23,11 @@ public:
     void Clear() { folders_.clear(); }
 
     void Enumerate(const std::string& folder,
-                   const std::function<void(const DirectoryEntry&)>& onEntry) const override {
+                   const std::function<void(const DirectoryEntry&)>& on_entry) const override {
         searched.push_back(folder);
         const auto it = folders_.find(UpperAscii(folder));
         if (it == folders_.end()) return;
-        for (const auto& e : it->second) onEntry(e);
+        for (const auto& e : it->second) on_entry(e);
     }
 
     mutable std::vector<std::string> searched;

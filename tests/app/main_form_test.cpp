@@ -22,10 +22,10 @@ public:
 
     // Every name of the folder: the name test is the program's.
     void Enumerate(const std::string& folder,
-                   const std::function<void(const DirectoryEntry&)>& onEntry) const override {
+                   const std::function<void(const DirectoryEntry&)>& on_entry) const override {
         auto it = files.find(folder);
         if (it == files.end()) return;
-        for (const auto& name : it->second) onEntry(DirectoryEntry{name, false});
+        for (const auto& name : it->second) on_entry(DirectoryEntry{name, false});
     }
 };
 

@@ -16,7 +16,7 @@ namespace {
 #pragma pack(push, 2)
 struct GroupIconEntry {
     BYTE width, height, colors, reserved;
-    WORD planes, bitCount;
+    WORD planes, bit_count;
     DWORD bytes;
     WORD id;
 };
@@ -42,7 +42,7 @@ TEST(ResourcesWin, IconsVersionAndManifest) {
         bool has16 = false, has32 = false;
         for (WORD i = 0; i < dir->count; ++i) {
             const GroupIconEntry& e = dir->entries[i];
-            EXPECT_EQ(e.bitCount, 32) << id;
+            EXPECT_EQ(e.bit_count, 32) << id;
             has16 |= e.width == 16;
             has32 |= e.width == 32;
         }
@@ -80,9 +80,9 @@ TEST(ResourcesWin, IconsVersionAndManifest) {
     // The manifest is in force: comctl32 comes from the side-by-side store (version 6).
     const HMODULE comctl = LoadLibraryW(L"comctl32.dll");
     ASSERT_TRUE(comctl);
-    wchar_t comctlPath[MAX_PATH];
-    const DWORD n = GetModuleFileNameW(comctl, comctlPath, MAX_PATH);
-    const std::string where = UpperAscii(Narrow(std::wstring(comctlPath, n)));
+    wchar_t comctl_path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(comctl, comctl_path, MAX_PATH);
+    const std::string where = UpperAscii(Narrow(std::wstring(comctl_path, n)));
     EXPECT_NE(where.find("\\WINSXS\\"), std::string::npos) << where;
     EXPECT_NE(where.find("COMMON-CONTROLS"), std::string::npos) << where;
     FreeLibrary(comctl);

@@ -21,7 +21,7 @@ TEST(RandomGenerator, DrawsByTheLinearCongruence) {
     struct Case {
         std::uint32_t seed, n;
         std::vector<std::uint32_t> draws;
-        std::uint32_t seedAfter;
+        std::uint32_t seed_after;
     };
     const Case cases[] = {
         {0, 10, {0, 0, 8, 2}, 870078620u},
@@ -38,7 +38,7 @@ TEST(RandomGenerator, DrawsByTheLinearCongruence) {
         std::vector<std::uint32_t> got;
         for (std::size_t k = 0; k < c.draws.size(); ++k) got.push_back(g.Draw(c.n));
         EXPECT_EQ(got, c.draws) << "seed " << c.seed;
-        EXPECT_EQ(g.CurrentSeed(), c.seedAfter) << "seed " << c.seed;
+        EXPECT_EQ(g.CurrentSeed(), c.seed_after) << "seed " << c.seed;
     }
 }
 

@@ -75,9 +75,9 @@ TEST(CompareTextAscii, FoldsOnlyAsciiLetters) {
     const Paths texts = {"", "a", "A", "ab", "a_", "a[", "Z", "z\xC3\xA9", "\xE5\xA3\x81", "_"};
     for (const auto& a : texts) {
         for (const auto& b : texts) {
-            const int byKey = SortKeyAscii(a).compare(SortKeyAscii(b));
-            const int byCompare = CompareTextAscii(a, b);
-            EXPECT_EQ((byKey > 0) - (byKey < 0), byCompare) << a << " / " << b;
+            const int by_key = SortKeyAscii(a).compare(SortKeyAscii(b));
+            const int by_compare = CompareTextAscii(a, b);
+            EXPECT_EQ((by_key > 0) - (by_key < 0), by_compare) << a << " / " << b;
         }
     }
 }
@@ -91,7 +91,7 @@ TEST(PatternFolder, CutsAfterTheLastBackslashOrColon) {
 }
 
 TEST(IsWallpaperName, ByTheNamesOwnExtensionInAnyCase) {
-    struct Case { const char* name; bool withoutJpeg; bool withJpeg; };
+    struct Case { const char* name; bool without_jpeg; bool with_jpeg; };
     const Case cases[] = {
         {"a.bmp", true, true},      {"A.BMP", true, true},      {"x.Dib", true, true},
         {"c.jpg", false, true},     {"d.JPEG", false, true},    {"e.jpe", false, false},
@@ -100,8 +100,8 @@ TEST(IsWallpaperName, ByTheNamesOwnExtensionInAnyCase) {
         {"bmp", false, false},      {"x.", false, false},       {"壁紙.JpG", false, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(IsWallpaperName(c.name, false), c.withoutJpeg) << c.name;
-        EXPECT_EQ(IsWallpaperName(c.name, true), c.withJpeg) << c.name;
+        EXPECT_EQ(IsWallpaperName(c.name, false), c.without_jpeg) << c.name;
+        EXPECT_EQ(IsWallpaperName(c.name, true), c.with_jpeg) << c.name;
     }
 }
 

@@ -179,8 +179,8 @@ TEST(UserLocaleSortKey, OrdersAsTheComparisonDoes) {
                          "C:\\X.bmp", ""};
     for (const auto& a : names) {
         for (const auto& b : names) {
-            const int byKey = UserLocaleSortKey(a).compare(UserLocaleSortKey(b));
-            EXPECT_EQ((byKey > 0) - (byKey < 0), CompareUserLocale(a, b)) << a << " / " << b;
+            const int by_key = UserLocaleSortKey(a).compare(UserLocaleSortKey(b));
+            EXPECT_EQ((by_key > 0) - (by_key < 0), CompareUserLocale(a, b)) << a << " / " << b;
         }
     }
     WallpaperList one(PathCollation{CompareUserLocale, nullptr});

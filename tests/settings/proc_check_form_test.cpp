@@ -84,7 +84,7 @@ public:
     bool First(SnapshotId, ProcessEntry& e) override { pos_ = 0; return Next(0, e); }
     bool Next(SnapshotId, ProcessEntry& e) override {
         if (pos_ >= files_.size()) return false;
-        e.exeFile = files_[pos_++];
+        e.exe_file = files_[pos_++];
         return true;
     }
     void Close(SnapshotId) override { ++*closes; }

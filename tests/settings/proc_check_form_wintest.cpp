@@ -30,7 +30,7 @@ public:
     }
     bool Next(SnapshotId, ProcessEntry& e) override {
         if (pos_ >= shots_[current_].size()) return false;
-        e.exeFile = shots_[current_][pos_++];
+        e.exe_file = shots_[current_][pos_++];
         return true;
     }
     void Close(SnapshotId) override {}

@@ -40,18 +40,17 @@ protected:
     void SetUp() override {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         registry.DeleteTree(kStoreKey);
-        callbacks.applySettings = [this] {
+        callbacks.apply_settings = [this] {
             ++applied;
             if (refuse_hotkey) throw EInvalidOperation("Ctrl+Alt+P は設定できません");
         };
-        callbacks.showHelpContents = [this] { ++help_contents; };
-        callbacks.showContext = [this](int context, POINT at) {
+        callbacks.show_help_contents = [this] { ++help_contents; };
+        callbacks.show_context = [this](int context, POINT at) {
             contexts.push_back(context);
             context_points.push_back(at);
         };
-        callbacks.showProcCheck = [this] { ++proc_checks; };
-        callbacks.browseFolder = [this](HWND owner, const std::string& title,
-                                        std::string& path) {
+        callbacks.show_proc_check = [this] { ++proc_checks; };
+        callbacks.browse_folder = [this](HWND owner, const std::string& title, std::string& path) {
             EXPECT_EQ(owner, form->Handle());
             titles.push_back(title);
             if (next_folders.empty()) return false;
@@ -59,7 +58,7 @@ protected:
             next_folders.erase(next_folders.begin());
             return true;
         };
-        callbacks.openPicture = [this](HWND, const std::string& title, std::string& path) {
+        callbacks.open_picture = [this](HWND, const std::string& title, std::string& path) {
             titles.push_back(title);
             previous_pictures.push_back(path);
             if (next_picture.empty()) return false;

@@ -69,7 +69,7 @@ TEST(OrientBitmap, TurnsWholeColourPixelsAndPadsTheNewRows) {
 struct Exif {
     bool big = false;
     std::vector<uint8_t> bytes{'E', 'x', 'i', 'f', 0, 0};
-    explicit Exif(bool bigEndian, uint32_t directory = 8) : big(bigEndian) {
+    explicit Exif(bool big_endian, uint32_t directory = 8) : big(big_endian) {
         if (big) {
             bytes.insert(bytes.end(), {'M', 'M'});
         } else {

@@ -26,28 +26,28 @@ void Put32(Bytes& b, uint32_t v) {
 }
 
 struct Fixture {
-    uint32_t headerSize = 40;
+    uint32_t header_size = 40;
     int32_t width = 3;
     int32_t height = 2;
     uint16_t bits = 8;
     uint32_t compression = 0;
     std::vector<uint32_t> masks;  // inside the header from 52 bytes on, else after it
     std::vector<Rgb> palette;
-    uint32_t colorsUsed = 0;
+    uint32_t colors_used = 0;
     uint32_t gap = 0;  // bytes between the colour table and the pixels
     Bytes pixels;
 };
 
 Bytes MakeBmp(const Fixture& f) {
     Bytes info;
-    if (f.headerSize == 12) {
+    if (f.header_size == 12) {
         Put32(info, 12);
         Put16(info, uint32_t(f.width));
         Put16(info, uint32_t(f.height));
         Put16(info, 1);
         Put16(info, f.bits);
     } else {
-        Put32(info, f.headerSize);
+        Put32(info, f.header_size);
         Put32(info, uint32_t(f.width));
         Put32(info, uint32_t(f.height));
         Put16(info, 1);
@@ -56,20 +56,20 @@ Bytes MakeBmp(const Fixture& f) {
         Put32(info, uint32_t(f.pixels.size()));
         Put32(info, 2835);
         Put32(info, 2835);
-        const bool shortTable = f.bits <= 8 && f.palette.size() < (1u << f.bits);
-        Put32(info, f.colorsUsed ? f.colorsUsed : shortTable ? uint32_t(f.palette.size()) : 0);
+        const bool short_table = f.bits <= 8 && f.palette.size() < (1u << f.bits);
+        Put32(info, f.colors_used ? f.colors_used : short_table ? uint32_t(f.palette.size()) : 0);
         Put32(info, 0);
-        if (f.headerSize >= 52) {
+        if (f.header_size >= 52) {
             for (size_t i = 0; i < 4; ++i) Put32(info, i < f.masks.size() ? f.masks[i] : 0);
         }
-        info.resize(f.headerSize, 0);
-        if (f.headerSize == 40) {
+        info.resize(f.header_size, 0);
+        if (f.header_size == 40) {
             for (uint32_t m : f.masks) Put32(info, m);
         }
     }
     for (const Rgb& c : f.palette) {
         info.insert(info.end(), {c.b, c.g, c.r});
-        if (f.headerSize != 12) info.push_back(0);
+        if (f.header_size != 12) info.push_back(0);
     }
     info.insert(info.end(), f.gap, 0xEE);
     Bytes file{'B', 'M'};
@@ -95,7 +95,7 @@ const Rgb K{0, 0, 0}, R{255, 0, 0}, G{0, 255, 0}, B{0, 0, 255}, W{255, 255, 255}
 struct Case {
     const char* what;
     Fixture fixture;
-    unsigned bitCount;               // of the bitmap read
+    unsigned bit_count;                  // of the bitmap read
     std::vector<std::vector<Rgb>> rows;  // top-down
 };
 
@@ -113,14 +113,14 @@ std::vector<Case> Cases() {
         Fixture f;
         f.bits = 4;
         f.palette = pal;
-        f.colorsUsed = 4;
+        f.colors_used = 4;
         f.pixels = {0x30, 0x10, 0, 0, 0x12, 0x30, 0, 0};
         cases.push_back({"4 bit, short colour table", f, 8, {{R, G, B}, {B, K, R}}});
     }
     {
         Fixture f;
         f.palette = pal;
-        f.colorsUsed = 4;
+        f.colors_used = 4;
         f.gap = 6;
         f.pixels = {3, 0, 1, 0, 1, 2, 3, 0};
         cases.push_back({"8 bit, gap before pixels", f, 8, {{R, G, B}, {B, K, R}}});
@@ -129,13 +129,13 @@ std::vector<Case> Cases() {
         Fixture f;
         f.height = -2;
         f.palette = pal;
-        f.colorsUsed = 4;
+        f.colors_used = 4;
         f.pixels = {1, 2, 3, 0, 3, 0, 9, 0};  // index 9 is beyond the table: black
         cases.push_back({"8 bit top-down", f, 8, {{R, G, B}, {B, K, K}}});
     }
     {
         Fixture f;
-        f.headerSize = 12;
+        f.header_size = 12;
         f.palette = std::vector<Rgb>(256, K);
         f.palette[1] = R;
         f.palette[2] = G;
@@ -175,7 +175,7 @@ std::vector<Case> Cases() {
     }
     {
         Fixture f;
-        f.headerSize = 108;
+        f.header_size = 108;
         f.bits = 32;
         f.height = -1;
         f.compression = 3;
@@ -220,7 +220,7 @@ TEST(BitmapReader, ReadsEveryDepthCompressionAndOrientation) {
         MemoryInputStream stream(file);
         Bitmap bitmap;
         ReadBitmap(stream, bitmap);
-        ASSERT_EQ(bitmap.BitCount(), c.bitCount);
+        ASSERT_EQ(bitmap.BitCount(), c.bit_count);
         ASSERT_EQ(bitmap.Width(), int32_t(c.rows[0].size()));
         ASSERT_EQ(bitmap.Height(), int32_t(c.rows.size()));
         for (size_t y = 0; y < c.rows.size(); ++y) {
@@ -262,7 +262,7 @@ TEST(BitmapReader, RefusesDamagedAndUnsupportedFiles) {
     f.width = 0;
     bad.push_back({"no width", MakeBmp(f), "大きさ"});
     f = base.fixture;
-    f.headerSize = 64;
+    f.header_size = 64;
     bad.push_back({"OS/2 2 header", MakeBmp(f), "読めません"});
     f = base.fixture;
     f.bits = 24;
@@ -283,7 +283,7 @@ TEST(BitmapReader, RefusesDamagedAndUnsupportedFiles) {
     f.width = INT32_MIN;
     bad.push_back({"width -2^31", MakeBmp(f), "大きさ"});
     f = base.fixture;
-    f.headerSize = 12;
+    f.header_size = 12;
     f.bits = 24;
     f.palette.clear();
     f.width = 0xFFFF;

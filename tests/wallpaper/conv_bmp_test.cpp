@@ -62,7 +62,7 @@ void ExpectSamePixels(const ParsedBmp& bmp, const Reference& ref) {
     ASSERT_EQ(bmp.width, ref.width);
     ASSERT_EQ(bmp.height, ref.height);
     const bool quantized = !ref.colormap.empty();
-    ASSERT_EQ(bmp.bitCount, quantized ? 8u : 24u);
+    ASSERT_EQ(bmp.bit_count, quantized ? 8u : 24u);
     if (quantized) {
         ASSERT_EQ(bmp.palette.size(), ref.colormap.size());
     }
@@ -119,7 +119,7 @@ TEST_F(ConvBmpTest, PixelsEqualLibjpegForEachSetting) {
         conv.JpSmoothing = c.smoothing;
         conv.JpGrayScale = c.grey;
         ReferenceParams p;
-        p.scaleDenom = 1u << c.scale;
+        p.scale_denom = 1u << c.scale;
         p.smoothing = c.smoothing;
         p.grey = c.grey;
         p.quantize = c.format == jf8Bit || c.grey;
@@ -137,11 +137,11 @@ TEST_F(ConvBmpTest, SizesAndColourCountsOfTheMainFormSettings) {
     ParsedBmp bmp = Convert(source);
     EXPECT_EQ(bmp.width, 1024);
     EXPECT_EQ(bmp.height, 768);
-    EXPECT_EQ(bmp.bitCount, 24u);
+    EXPECT_EQ(bmp.bit_count, 24u);
 
     conv.JpPixelFormat = jf8Bit;
     bmp = Convert(source);
-    EXPECT_EQ(bmp.bitCount, 8u);
+    EXPECT_EQ(bmp.bit_count, 8u);
     EXPECT_LE(bmp.palette.size(), 236u);
     EXPECT_EQ(bmp.palette.size(), 216u);  // one pass over RGB: 6 x 6 x 6
     std::set<uint8_t> used;
@@ -154,19 +154,19 @@ TEST_F(ConvBmpTest, SizesAndColourCountsOfTheMainFormSettings) {
     bmp = Convert(source);
     EXPECT_EQ(bmp.width, 256);
     EXPECT_EQ(bmp.height, 192);
-    EXPECT_EQ(bmp.bitCount, 24u);
+    EXPECT_EQ(bmp.bit_count, 24u);
 }
 
 TEST_F(ConvBmpTest, GreyOutputIsAnEightBitGreyBitmap) {
     conv.JpGrayScale = true;
     const ParsedBmp bmp = Convert(Jpeg({}));
-    EXPECT_EQ(bmp.bitCount, 8u);
+    EXPECT_EQ(bmp.bit_count, 8u);
     EXPECT_EQ(bmp.palette.size(), 236u);
     for (const auto& c : bmp.palette) EXPECT_TRUE(c.r == c.g && c.g == c.b);
 }
 
 TEST_F(ConvBmpTest, BmpSizeModesOnTheInjectedScreen) {
-    struct Case { TBmpSize mode; int32_t customW, customH; int32_t w, h; };
+    struct Case { TBmpSize mode; int32_t custom_w, custom_h; int32_t w, h; };
     const Case cases[] = {
         {bmNormal, 0, 0, 800, 600},     {bmWidth, 0, 0, 1280, 960},
         {bmHeight, 0, 0, 1365, 1024},   {bmScreen, 0, 0, 1280, 1024},
@@ -179,8 +179,8 @@ TEST_F(ConvBmpTest, BmpSizeModesOnTheInjectedScreen) {
     const std::string source = Jpeg(shape);
     for (const auto& c : cases) {
         conv.BmpSize = c.mode;
-        conv.BmpWidth = c.customW;
-        conv.BmpHeight = c.customH;
+        conv.BmpWidth = c.custom_w;
+        conv.BmpHeight = c.custom_h;
         const ParsedBmp bmp = Convert(source);
         EXPECT_EQ(bmp.width, c.w) << int(c.mode);
         EXPECT_EQ(bmp.height, c.h) << int(c.mode);
@@ -314,7 +314,7 @@ TEST_F(ConvBmpTest, StreamedConversionEqualsTheWholePicture) {
     struct Case {
         const char* what;
         int width, height;
-        bool progressive, grey, separateScans;
+        bool progressive, grey, separate_scans;
         TJPEGPixelFormat format;
         TJPEGPerformance performance;
     };
@@ -333,7 +333,7 @@ TEST_F(ConvBmpTest, StreamedConversionEqualsTheWholePicture) {
         shape.height = c.height;
         shape.progressive = c.progressive;
         shape.grey = c.grey;
-        shape.separateScans = c.separateScans;
+        shape.separate_scans = c.separate_scans;
         const std::string source = Jpeg(shape);
         conv.JpPixelFormat = c.format;
         conv.JpPerformance = c.performance;
@@ -341,7 +341,7 @@ TEST_F(ConvBmpTest, StreamedConversionEqualsTheWholePicture) {
         ASSERT_TRUE(conv.ConvertToFile(source, streamed));
 
         JpegDecodeSettings settings;
-        settings.pixelFormat = c.format;
+        settings.pixel_format = c.format;
         settings.performance = c.performance;
         FileInputStream in(source);
         Bitmap whole;
@@ -359,7 +359,7 @@ TEST_F(ConvBmpTest, MissingEndMarkerIsAcceptedOnlyAfterCompleteData) {
     test::JpegShape progressive;
     progressive.progressive = true;
     test::JpegShape separate;
-    separate.separateScans = true;
+    separate.separate_scans = true;
     const Bytes base = test::EncodeJpeg(baseline);
     const Bytes prog = test::EncodeJpeg(progressive);
     const Bytes scans = test::EncodeJpeg(separate);
@@ -415,7 +415,7 @@ TEST_F(ConvBmpTest, ExifOrientationTurnsThePictureUpright) {
     };
     const Bytes plain = test::EncodeJpeg(shape);
     using Grid = std::vector<std::vector<test::Rgb>>;
-    struct Case { unsigned orientation; bool bigEndian; Grid blocks; };
+    struct Case { unsigned orientation; bool big_endian; Grid blocks; };
     const Case cases[] = {
         {1, false, {{a, b, c}, {d, e, f}}},
         {2, true, {{c, b, a}, {f, e, d}}},
@@ -432,14 +432,14 @@ TEST_F(ConvBmpTest, ExifOrientationTurnsThePictureUpright) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE("orientation " + std::to_string(k.orientation));
-        const Bytes data = test::WithExifOrientation(plain, k.orientation, k.bigEndian);
+        const Bytes data = test::WithExifOrientation(plain, k.orientation, k.big_endian);
         const std::string source = dir / "turned.jpg";
         WriteAll(source, data);
-        const ParsedBmp fromFile = Convert(source);
+        const ParsedBmp from_file = Convert(source);
         MemoryInputStream stream(data);
         ASSERT_TRUE(conv.ConvertStreamToFile(stream, dir / "s.bmp", pkJpeg));
-        const ParsedBmp fromStream = ParseBmp(ReadAll(dir / "s.bmp"));
-        for (const ParsedBmp* bmp : {&fromFile, &fromStream}) {
+        const ParsedBmp from_stream = ParseBmp(ReadAll(dir / "s.bmp"));
+        for (const ParsedBmp* bmp : {&from_file, &from_stream}) {
             ASSERT_EQ(bmp->height, int32_t(k.blocks.size()) * 16);
             ASSERT_EQ(bmp->width, int32_t(k.blocks[0].size()) * 16);
             for (size_t by = 0; by < k.blocks.size(); ++by) {
@@ -458,24 +458,24 @@ TEST_F(ConvBmpTest, ExifOrientationTurnsThePictureUpright) {
 TEST_F(ConvBmpTest, UnsupportedKindsOfJpegSaySo) {
     const Bytes good = test::EncodeJpeg({});
     const size_t sof = test::SofMarkerOffset(good);
-    Bytes twelveBit = good;
-    twelveBit[sof + 1] = 0xC1;  // extended sequential
-    twelveBit[sof + 4] = 12;    // sample precision
+    Bytes twelve_bit = good;
+    twelve_bit[sof + 1] = 0xC1;  // extended sequential
+    twelve_bit[sof + 4] = 12;    // sample precision
     Bytes lossless = good;
     lossless[sof + 1] = 0xC3;
     Bytes hierarchical = good;
     hierarchical[sof + 1] = 0xC5;
     // A hierarchical file starts its frames with a DHP marker.
-    Bytes withDhp(good.begin(), good.begin() + long(sof));
-    withDhp.insert(withDhp.end(), good.begin() + long(sof), good.begin() + long(sof) + 19);
-    withDhp[sof + 1] = 0xDE;
-    withDhp.insert(withDhp.end(), good.begin() + long(sof), good.end());
+    Bytes with_dhp(good.begin(), good.begin() + long(sof));
+    with_dhp.insert(with_dhp.end(), good.begin() + long(sof), good.begin() + long(sof) + 19);
+    with_dhp[sof + 1] = 0xDE;
+    with_dhp.insert(with_dhp.end(), good.begin() + long(sof), good.end());
     struct Case { const char* what; Bytes data; const char* detail; };
     const Case cases[] = {
-        {"12-bit samples", twelveBit, "12 ビット"},
+        {"12-bit samples", twelve_bit, "12 ビット"},
         {"lossless", lossless, "ロスレス"},
         {"hierarchical", hierarchical, "階層型"},
-        {"hierarchical with DHP", withDhp, "階層型"},
+        {"hierarchical with DHP", with_dhp, "階層型"},
     };
     const std::string source = dir / "kind.jpg";
     for (const auto& c : cases) {
@@ -505,7 +505,7 @@ TEST_F(ConvBmpTest, GreyJpegBecomesAnEightBitGreyBitmap) {
     for (const TJPEGPixelFormat format : {jf24Bit, jf8Bit}) {
         conv.JpPixelFormat = format;
         const ParsedBmp bmp = Convert(source);
-        ASSERT_EQ(bmp.bitCount, 8u);
+        ASSERT_EQ(bmp.bit_count, 8u);
         EXPECT_EQ(bmp.palette.size(), 236u);
         ExpectSamePixels(bmp, want);
     }
@@ -519,10 +519,10 @@ TEST_F(ConvBmpTest, CmykJpegHonoursTheEightBitSetting) {
     shape.width = 70;
     const std::string source = Jpeg(shape);
     const ParsedBmp full = Convert(source);
-    ASSERT_EQ(full.bitCount, 24u);
+    ASSERT_EQ(full.bit_count, 24u);
     conv.JpPixelFormat = jf8Bit;
     const ParsedBmp indexed = Convert(source);
-    ASSERT_EQ(indexed.bitCount, 8u);
+    ASSERT_EQ(indexed.bit_count, 8u);
     const ColorCubeDither dither(kJpegQuantizedColors);
     ASSERT_EQ(indexed.palette.size(), dither.Palette().size());
     for (int y = 0; y < full.height; ++y) {
@@ -569,9 +569,9 @@ TEST_F(ConvBmpTest, StreamConversionUsesTheJpegObjectDefaults) {
     // The converter's own settings must not apply on this path.
     conv.JpPixelFormat = jf8Bit;
     conv.JpScale = jsHalf;
-    Bytes withPrefix{1, 2, 3};
-    withPrefix.insert(withPrefix.end(), data.begin(), data.end());
-    MemoryInputStream stream(withPrefix);
+    Bytes with_prefix{1, 2, 3};
+    with_prefix.insert(with_prefix.end(), data.begin(), data.end());
+    MemoryInputStream stream(with_prefix);
     uint8_t skip[3];
     stream.Read(skip, 3);
     const std::string dest = dir / "s.bmp";
@@ -581,8 +581,8 @@ TEST_F(ConvBmpTest, StreamConversionUsesTheJpegObjectDefaults) {
     ExpectSamePixels(ParseBmp(ReadAll(dest)), test::DecodeReference(data, quality));
 
     const Bytes written = ReadAll(dest);
-    MemoryInputStream bitmapStream(written);
-    ASSERT_TRUE(conv.ConvertStreamToFile(bitmapStream, dir / "t.bmp", pkBitmap));
+    MemoryInputStream bitmap_stream(written);
+    ASSERT_TRUE(conv.ConvertStreamToFile(bitmap_stream, dir / "t.bmp", pkBitmap));
     EXPECT_EQ(ReadAll(dir / "t.bmp"), written);
 
     MemoryInputStream other(data);

@@ -77,7 +77,7 @@ TEST_F(ConvBmpWin, ConvertsBetweenJapanesePaths) {
     const test::ParsedBmp bmp = test::ParseBmp(Load(target));
     EXPECT_EQ(bmp.width, 120);
     EXPECT_EQ(bmp.height, 90);
-    EXPECT_EQ(bmp.bitCount, 8u);
+    EXPECT_EQ(bmp.bit_count, 8u);
 
     EXPECT_EQ(GetBitmapArea(target, screen), 120 * 90);
     EXPECT_EQ(ChooseStyle(target, {false, false, 100, true}, screen), wpTile);
@@ -124,7 +124,7 @@ TEST_F(ConvBmpWin, ReplacesTheDestinationOnlyWhenTheNewBitmapIsComplete) {
     EXPECT_FALSE(Exists(dest + ".~tmp"));
 
     ASSERT_TRUE(conv.ConvertToFile(good, dest));
-    EXPECT_EQ(test::ParseBmp(Load(dest)).bitCount, 8u);
+    EXPECT_EQ(test::ParseBmp(Load(dest)).bit_count, 8u);
 }
 
 // The 8-bit quantizing of this build, vector paths included, gives libjpeg's own indices and

@@ -45,9 +45,9 @@ TEST_F(PicturePrepTest, GetBitmapAreaReadsTheSignedHeaderSize) {
     EXPECT_EQ(GetBitmapArea(Header("d.bmp", 400, INT32_MIN), screen), 400 * int64_t(INT32_MIN));
     EXPECT_EQ(GetBitmapArea(dir / "missing.bmp", screen), 0);
     EXPECT_EQ(GetBitmapArea("", screen), 0);
-    Bytes shortFile = BitmapHeader(400, 300);
-    shortFile.pop_back();
-    test::WriteAll(dir / "short.bmp", shortFile);
+    Bytes short_file = BitmapHeader(400, 300);
+    short_file.pop_back();
+    test::WriteAll(dir / "short.bmp", short_file);
     EXPECT_EQ(GetBitmapArea(dir / "short.bmp", screen), 0);
     // No signature test: any 54 bytes give whatever sits at offsets 18 and 22.
     Bytes text(54, 0);
@@ -62,7 +62,7 @@ TEST_F(PicturePrepTest, ChooseStyle) {
     const std::string large = Header("large.bmp", 1024, 768);
     const std::string full = Header("full.bmp", 800, 600);
     const std::string narrow = Header("narrow.bmp", 799, 600);
-    const std::string topDown = Header("topdown.bmp", 400, -300);
+    const std::string top_down = Header("topdown.bmp", 400, -300);
     const std::string missing = dir / "missing.bmp";
     struct Case { const char* what; std::string file; StyleSettings s; TWpStyle style; };
     const Case cases[] = {
@@ -74,8 +74,8 @@ TEST_F(PicturePrepTest, ChooseStyle) {
         {"Border 0, unreadable", missing, {false, false, 0, false}, wpCenter},
         {"Border 0, unreadable, stretch", missing, {false, false, 0, true}, wpStretch},
         {"Border 1, unreadable", missing, {false, false, 1, true}, wpTile},
-        {"top-down, Border 0", topDown, {false, false, 0, true}, wpTile},
-        {"top-down, Border 1", topDown, {false, false, 1, false}, wpTile},
+        {"top-down, Border 0", top_down, {false, false, 0, true}, wpTile},
+        {"top-down, Border 1", top_down, {false, false, 1, false}, wpTile},
         {"centre fixed, stretch", small, {false, true, 90, true}, wpStretch},
         {"centre fixed", small, {false, true, 90, false}, wpCenter},
         {"tile fixed, stretch", large, {true, false, 0, true}, wpTile},
@@ -86,12 +86,12 @@ TEST_F(PicturePrepTest, ChooseStyle) {
 
 TEST_F(PicturePrepTest, ChooseStyleDoesNotWrapOnLargeScreens) {
     // 7680 x 4320 x 100 exceeds 32 bits; a full-screen picture is still centred.
-    const FixedScreen eightK(7680, 4320);
+    const FixedScreen eight_k(7680, 4320);
     const std::string file = Header("8k.bmp", 7680, 4320);
-    EXPECT_EQ(ChooseStyle(file, {false, false, 100, false}, eightK), wpCenter);
+    EXPECT_EQ(ChooseStyle(file, {false, false, 100, false}, eight_k), wpCenter);
     const std::string half = Header("half.bmp", 3840, 4320);
-    EXPECT_EQ(ChooseStyle(half, {false, false, 51, false}, eightK), wpTile);
-    EXPECT_EQ(ChooseStyle(half, {false, false, 50, false}, eightK), wpCenter);
+    EXPECT_EQ(ChooseStyle(half, {false, false, 51, false}, eight_k), wpTile);
+    EXPECT_EQ(ChooseStyle(half, {false, false, 50, false}, eight_k), wpCenter);
 }
 
 // Fails every creation; counts them.
@@ -160,9 +160,9 @@ TEST_F(PicturePrepTest, PreparePicture) {
     // Both conversions use one WALL.BMP; the pixel format is set before each.
     const std::string target = prep.PreparePicture(jpeg, {true, temp});
     EXPECT_EQ(target, temp + "\\WALL.BMP");
-    EXPECT_EQ(test::ParseBmp(test::ReadAll(target)).bitCount, 8u);
+    EXPECT_EQ(test::ParseBmp(test::ReadAll(target)).bit_count, 8u);
     EXPECT_EQ(prep.PreparePicture(jpeg, {false, temp}), target);
-    EXPECT_EQ(test::ParseBmp(test::ReadAll(target)).bitCount, 24u);
+    EXPECT_EQ(test::ParseBmp(test::ReadAll(target)).bit_count, 24u);
     EXPECT_EQ(conv.JpPixelFormat, jf24Bit);
     EXPECT_TRUE(shown.empty());
 

@@ -37,7 +37,7 @@ struct JpegShape {
     bool grey = false;
     bool cmyk = false;           // Adobe-style inverted CMYK: pixel gives C, M, Y; K is 255 - x
     bool progressive = false;
-    bool separateScans = false;  // sequential, one scan per component
+    bool separate_scans = false;  // sequential, one scan per component
     int quality = 90;
     std::function<Rgb(int, int)> pixel = Pattern;
 };
@@ -59,7 +59,7 @@ inline Bytes EncodeJpeg(const JpegShape& shape) {
     jpeg_set_quality(&cinfo, shape.quality, TRUE);
     if (shape.progressive) jpeg_simple_progression(&cinfo);
     jpeg_scan_info scans[4];
-    if (shape.separateScans) {
+    if (shape.separate_scans) {
         for (int c = 0; c < cinfo.num_components; ++c) {
             scans[c] = jpeg_scan_info{1, {c, 0, 0, 0}, 0, 63, 0, 0};
         }
@@ -93,10 +93,11 @@ inline Bytes EncodeJpeg(const JpegShape& shape) {
 }
 
 // An APP1 EXIF block holding only an orientation, put right after the start marker.
-inline Bytes WithExifOrientation(const Bytes& jpeg, unsigned orientation, bool bigEndian = false) {
-    Bytes tiff = bigEndian ? Bytes{'M', 'M', 0, 42, 0, 0, 0, 8} : Bytes{'I', 'I', 42, 0, 8, 0, 0, 0};
+inline Bytes WithExifOrientation(const Bytes& jpeg, unsigned orientation, bool big_endian = false) {
+    Bytes tiff = big_endian ? Bytes{'M', 'M', 0, 42, 0, 0, 0, 8}
+                            : Bytes{'I', 'I', 42, 0, 8, 0, 0, 0};
     const auto put16 = [&](unsigned v) {
-        if (bigEndian) {
+        if (big_endian) {
             tiff.push_back(uint8_t(v >> 8));
             tiff.push_back(uint8_t(v));
         } else {
@@ -105,8 +106,8 @@ inline Bytes WithExifOrientation(const Bytes& jpeg, unsigned orientation, bool b
         }
     };
     const auto put32 = [&](unsigned v) {
-        put16(bigEndian ? v >> 16 : v & 0xFFFF);
-        put16(bigEndian ? v & 0xFFFF : v >> 16);
+        put16(big_endian ? v >> 16 : v & 0xFFFF);
+        put16(big_endian ? v & 0xFFFF : v >> 16);
     };
     put16(2);  // entries: another tag first, then the orientation
     put16(0x010F), put16(2), put32(3);  // Make, ASCII, "ci" in the value field itself
@@ -132,7 +133,7 @@ inline size_t LastMarker(const Bytes& jpeg, uint8_t code) {
 }
 
 struct ReferenceParams {
-    unsigned scaleDenom = 1;
+    unsigned scale_denom = 1;
     bool smoothing = true;
     bool grey = false;
     bool quantize = false;
@@ -156,7 +157,7 @@ inline Reference DecodeReference(const Bytes& jpeg, const ReferenceParams& p) {
     jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&cinfo, TRUE);
     cinfo.scale_num = 1;
-    cinfo.scale_denom = p.scaleDenom;
+    cinfo.scale_denom = p.scale_denom;
     cinfo.do_block_smoothing = p.smoothing;
     if (p.grey) cinfo.out_color_space = JCS_GRAYSCALE;
     if (p.quantize) {
@@ -201,13 +202,13 @@ inline uint16_t Le16(const Bytes& b, size_t at) { return uint16_t(b.at(at) | b.a
 struct ParsedBmp {
     int32_t width = 0;
     int32_t height = 0;
-    unsigned bitCount = 0;
+    unsigned bit_count = 0;
     std::vector<Rgb> palette;
     std::vector<Bytes> rows;  // top-down, without padding: indices or BGR triples
 
     Rgb At(int x, int y) const {
         const Bytes& row = rows.at(size_t(y));
-        if (bitCount == 8) return palette.at(row.at(size_t(x)));
+        if (bit_count == 8) return palette.at(row.at(size_t(x)));
         return Rgb{row.at(size_t(x) * 3 + 2), row.at(size_t(x) * 3 + 1), row.at(size_t(x) * 3)};
     }
 };
@@ -221,19 +222,19 @@ inline ParsedBmp ParseBmp(const Bytes& b) {
     ParsedBmp bmp;
     bmp.width = int32_t(Le32(b, 18));
     bmp.height = int32_t(Le32(b, 22));
-    bmp.bitCount = Le16(b, 28);
+    bmp.bit_count = Le16(b, 28);
     const uint32_t colours = Le32(b, 46);
     for (uint32_t i = 0; i < colours; ++i) {
         bmp.palette.push_back(Rgb{b.at(54 + i * 4 + 2), b.at(54 + i * 4 + 1), b.at(54 + i * 4)});
     }
-    const uint32_t offBits = Le32(b, 10);
-    if (offBits != 54 + colours * 4) throw std::runtime_error("bfOffBits");
-    const size_t stride = (size_t(bmp.width) * bmp.bitCount + 31) / 32 * 4;
+    const uint32_t off_bits = Le32(b, 10);
+    if (off_bits != 54 + colours * 4) throw std::runtime_error("bfOffBits");
+    const size_t stride = (size_t(bmp.width) * bmp.bit_count + 31) / 32 * 4;
     if (Le32(b, 34) != stride * size_t(bmp.height)) throw std::runtime_error("biSizeImage");
-    if (b.size() != offBits + stride * size_t(bmp.height)) throw std::runtime_error("size");
-    const size_t used = size_t(bmp.width) * bmp.bitCount / 8;
+    if (b.size() != off_bits + stride * size_t(bmp.height)) throw std::runtime_error("size");
+    const size_t used = size_t(bmp.width) * bmp.bit_count / 8;
     for (int32_t y = 0; y < bmp.height; ++y) {
-        const size_t at = offBits + size_t(bmp.height - 1 - y) * stride;
+        const size_t at = off_bits + size_t(bmp.height - 1 - y) * stride;
         bmp.rows.emplace_back(b.begin() + long(at), b.begin() + long(at + used));
         for (size_t i = used; i < stride; ++i) {
             if (b[at + i] != 0) throw std::runtime_error("padding not zero");

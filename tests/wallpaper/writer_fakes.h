@@ -9,7 +9,7 @@
 #include "core/memory_registry.h"
 #include "core/text.h"
 #include "wallpaper/active_desktop.h"
-#include "wallpaper/wall_paper.h"
+#include "wallpaper/wallpaper_writer.h"
 
 namespace kyrc {
 namespace testing_writer {
@@ -101,13 +101,13 @@ public:
         log_.push_back("shell:apply " + std::to_string(flags));
         return script_.apply;
     }
-    int32_t GetWallpaper(std::u16string& fileName) override {
-        fileName = u"C:\\old.bmp";
+    int32_t GetWallpaper(std::u16string& file_name) override {
+        file_name = u"C:\\old.bmp";
         return script_.get_wallpaper;
     }
-    int32_t SetWallpaper(const std::u16string& fileName) override {
-        last_file = fileName;
-        log_.push_back("shell:file " + Utf16ToUtf8(fileName));
+    int32_t SetWallpaper(const std::u16string& file_name) override {
+        last_file = file_name;
+        log_.push_back("shell:file " + Utf16ToUtf8(file_name));
         return kSOk;
     }
     int32_t SetWallpaperOptions(const WallpaperOpt& options) override {

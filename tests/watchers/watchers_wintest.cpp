@@ -32,16 +32,16 @@ void Pump() {
 
 class TestWindow {
 public:
-    TestWindow(const wchar_t* className, DWORD style, DWORD exStyle, RECT r) {
+    TestWindow(const wchar_t* class_name, DWORD style, DWORD ex_style, RECT r) {
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
         wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = className;
+        wc.lpszClassName = class_name;
         wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
         RegisterClassW(&wc);
-        hwnd_ = CreateWindowExW(exStyle, className, L"watchers test", style, r.left, r.top,
-                                r.right - r.left, r.bottom - r.top, nullptr, nullptr,
-                                wc.hInstance, nullptr);
+        hwnd_ = CreateWindowExW(ex_style, class_name, L"watchers test", style, r.left, r.top,
+                                r.right - r.left, r.bottom - r.top, nullptr, nullptr, wc.hInstance,
+                                nullptr);
     }
     ~TestWindow() { Destroy(); }
     TestWindow(const TestWindow&) = delete;
@@ -67,32 +67,32 @@ TEST(ToolHelpWin, SnapshotBindsAndListsThisProgram) {
     EXPECT_TRUE(ProcessSnapshotAvailable());
     EXPECT_FALSE(BindToolHelpFunctions(L"user32.dll"));  // has no snapshot functions
     EXPECT_FALSE(BindToolHelpFunctions(L"kyrc-no-such-module.dll"));
-    TToolHelp toolHelp(BindToolHelpFunctions());
-    ASSERT_TRUE(toolHelp.Available());
+    TToolHelp tool_help(BindToolHelpFunctions());
+    ASSERT_TRUE(tool_help.Available());
     ProcessEntry entry;
-    ProcessSnapshot snapshot = toolHelp.FirstProcess(entry);
+    ProcessSnapshot snapshot = tool_help.FirstProcess(entry);
     ASSERT_TRUE(snapshot);
     int count = 0;
     bool self = false;
     do {
         ++count;
-        if (entry.processId == GetCurrentProcessId()) {
+        if (entry.process_id == GetCurrentProcessId()) {
             self = true;
-            EXPECT_TRUE(SameTextAscii(ExtractFileName(entry.exeFile), OwnExeName()))
-                << entry.exeFile;
+            EXPECT_TRUE(SameTextAscii(ExtractFileName(entry.exe_file), OwnExeName()))
+                << entry.exe_file;
         }
-    } while (toolHelp.NextProcess(snapshot, entry));
+    } while (tool_help.NextProcess(snapshot, entry));
     EXPECT_TRUE(self);
     std::printf("processes in the snapshot: %d\n", count);
 }
 
 TEST(ToolHelpWin, MonitoredProgramRunsWithItsOwnName) {
-    TToolHelp toolHelp(BindToolHelpFunctions());
+    TToolHelp tool_help(BindToolHelpFunctions());
     const std::string own = OwnExeName();
-    EXPECT_TRUE(MonitoredProgramRuns(toolHelp, {"kyrc-not-running.exe", own}));
-    EXPECT_TRUE(MonitoredProgramRuns(toolHelp, {UpperAscii(own)}));
-    EXPECT_FALSE(MonitoredProgramRuns(toolHelp, {"kyrc-not-running.exe"}));
-    EXPECT_FALSE(MonitoredProgramRuns(toolHelp, {"C:\\" + own}));
+    EXPECT_TRUE(MonitoredProgramRuns(tool_help, {"kyrc-not-running.exe", own}));
+    EXPECT_TRUE(MonitoredProgramRuns(tool_help, {UpperAscii(own)}));
+    EXPECT_FALSE(MonitoredProgramRuns(tool_help, {"kyrc-not-running.exe"}));
+    EXPECT_FALSE(MonitoredProgramRuns(tool_help, {"C:\\" + own}));
 }
 
 TEST(ToolHelpWin, ProcessListFillsAListBox) {
@@ -103,8 +103,8 @@ TEST(ToolHelpWin, ProcessListFillsAListBox) {
     ASSERT_TRUE(box);
     SendMessageW(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"stale entry"));
     Win32ListBoxSink sink(box);
-    TToolHelp toolHelp(BindToolHelpFunctions());
-    toolHelp.SetProcessListDisp(&sink);
+    TToolHelp tool_help(BindToolHelpFunctions());
+    tool_help.SetProcessListDisp(&sink);
     const LRESULT count = SendMessageW(box, LB_GETCOUNT, 0, 0);
     EXPECT_GE(count, 2);
     EXPECT_EQ(SendMessageW(box, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),

@@ -1,4 +1,4 @@
-#include "wallpaper/wall_paper.h"
+#include "wallpaper/wallpaper_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ struct Rig {
     std::unique_ptr<TWallPaper> writer;
 };
 
-TEST(WallPaperPlain, WritesStyleValuesThenCallsTheSystem) {
+TEST(WallpaperPlain, WritesStyleValuesThenCallsTheSystem) {
     struct Case { int style; const char* tile; const char* wpstyle; };
     const Case cases[] = {
         {wpCenter, "0", "0"}, {wpTile, "1", "0"}, {wpStretch, "0", "2"},
@@ -58,7 +58,7 @@ TEST(WallPaperPlain, WritesStyleValuesThenCallsTheSystem) {
     }
 }
 
-TEST(WallPaperPlain, ResultIsTheSystemCallsResult) {
+TEST(WallpaperPlain, ResultIsTheSystemCallsResult) {
     Rig rig;
     rig.system.result = false;
     EXPECT_FALSE(rig.writer->SetWallPaper(kBmp, wpTile));
@@ -67,16 +67,16 @@ TEST(WallPaperPlain, ResultIsTheSystemCallsResult) {
     EXPECT_TRUE(rig.writer->SetWallPaper(kBmp, wpTile));
 }
 
-TEST(WallPaperPlain, EmptyNameClearsTheWallpaperValueWhateverTheSystemSays) {
-    for (bool systemResult : {true, false}) {
+TEST(WallpaperPlain, EmptyNameClearsTheWallpaperValueWhateverTheSystemSays) {
+    for (bool system_result : {true, false}) {
         Rig rig;
-        rig.system.result = systemResult;
-        EXPECT_EQ(rig.writer->SetWallPaper("", wpCenter), systemResult);
+        rig.system.result = system_result;
+        EXPECT_EQ(rig.writer->SetWallPaper("", wpCenter), system_result);
         EXPECT_EQ(rig.log, (Log{"TileWallpaper=0", "WallpaperStyle=0", "system:", "Wallpaper="}));
     }
 }
 
-TEST(WallPaperPlain, PathLongerThanTheSystemHoldsIsRefusedBeforeAnyEffect) {
+TEST(WallpaperPlain, PathLongerThanTheSystemHoldsIsRefusedBeforeAnyEffect) {
     struct Case { std::string path; bool fits; };
     std::string jp;  // each 表 is three bytes of UTF-8 but one UTF-16 unit
     for (int i = 0; i < 252; ++i) jp += "表";
@@ -100,7 +100,7 @@ TEST(WallPaperPlain, PathLongerThanTheSystemHoldsIsRefusedBeforeAnyEffect) {
     }
 }
 
-TEST(WallPaper, FileThatFailsTheCheckIsRefusedBeforeAnyEffect) {
+TEST(Wallpaper, FileThatFailsTheCheckIsRefusedBeforeAnyEffect) {
     for (bool shell : {false, true}) {
         Rig rig(shell);
         rig.unshowable = {kBmp};
@@ -113,9 +113,9 @@ TEST(WallPaper, FileThatFailsTheCheckIsRefusedBeforeAnyEffect) {
     }
 }
 
-TEST(WallPaperPlain, StoreWritesStyleThenTheFullNameWithoutTheSystemCall) {
-    const std::string longPath = "C:\\" + std::string(400, 'b') + ".bmp";
-    for (const std::string& path : {std::string(kBmp), longPath}) {
+TEST(WallpaperPlain, StoreWritesStyleThenTheFullNameWithoutTheSystemCall) {
+    const std::string long_path = "C:\\" + std::string(400, 'b') + ".bmp";
+    for (const std::string& path : {std::string(kBmp), long_path}) {
         Rig rig;
         rig.writer->StoreWallPaper(path, static_cast<TWpStyle>(9));
         EXPECT_EQ(rig.log, (Log{"TileWallpaper=0", "WallpaperStyle=0", "Wallpaper=" + path}));
@@ -125,13 +125,13 @@ TEST(WallPaperPlain, StoreWritesStyleThenTheFullNameWithoutTheSystemCall) {
     EXPECT_EQ(rig.writer->GetWallPaper(), kBmp);
 }
 
-TEST(WallPaperPlain, ResetOriginWritesZeroZeroOnly) {
+TEST(WallpaperPlain, ResetOriginWritesZeroZeroOnly) {
     Rig rig;
     rig.writer->ResetOrigin();
     EXPECT_EQ(rig.log, (Log{"WallpaperOriginX=0", "WallpaperOriginY=0"}));
 }
 
-TEST(WallPaper, GetWallPaperReadsTheValueAsStored) {
+TEST(Wallpaper, GetWallPaperReadsTheValueAsStored) {
     struct Case { const char* label; uint32_t type; std::vector<uint8_t> data; const char* text; };
     const Case cases[] = {
         {"string", regtype::kSz, StringData(kBmp), kBmp},
@@ -152,7 +152,7 @@ TEST(WallPaper, GetWallPaperReadsTheValueAsStored) {
     EXPECT_EQ(rig.writer->GetWallPaper(), "") << "no value";
 }
 
-TEST(WallPaper, GetWallPaperFailsOnForeignDataOrAnUnreadableValue) {
+TEST(Wallpaper, GetWallPaperFailsOnForeignDataOrAnUnreadableValue) {
     Rig rig;
     auto key = rig.registry.memory.CreateKey(kDesktopKey);
     ASSERT_TRUE(key->WriteValue({"Wallpaper", regtype::kDword, {1, 0, 0, 0}}));
@@ -166,7 +166,7 @@ TEST(WallPaper, GetWallPaperFailsOnForeignDataOrAnUnreadableValue) {
     EXPECT_THROW(rig.writer->GetWallPaper(), ERegistryException);
 }
 
-TEST(WallPaper, RefusedRegistryWriteStopsAtThatStepKeepingEarlierValues) {
+TEST(Wallpaper, RefusedRegistryWriteStopsAtThatStepKeepingEarlierValues) {
     {
         Rig rig;
         rig.registry.memory.FailWrite(kDesktopKey, "WallpaperStyle");
@@ -191,9 +191,9 @@ TEST(WallPaper, RefusedRegistryWriteStopsAtThatStepKeepingEarlierValues) {
     }
 }
 
-TEST(WallPaperActiveDesktop, SetHandsFileAndStyleToTheShellAndReturnsTheApplyResult) {
+TEST(WallpaperActiveDesktop, SetHandsFileAndStyleToTheShellAndReturnsTheApplyResult) {
     struct Case { int style; int32_t apply; bool result; const char* tile; const char* wpstyle;
-                  const char* shellStyle; };
+                  const char* shell_style; };
     const Case cases[] = {
         {wpStretch, testing_writer::kSOk, true, "0", "2", "2"},
         {wpTile, testing_writer::kSFalse, true, "1", "0", "1"},
@@ -208,14 +208,14 @@ TEST(WallPaperActiveDesktop, SetHandsFileAndStyleToTheShellAndReturnsTheApplyRes
         EXPECT_EQ(rig.log, (Log{std::string("TileWallpaper=") + c.tile,
                                 std::string("WallpaperStyle=") + c.wpstyle,
                                 std::string("shell:file ") + kBmp,
-                                std::string("shell:options 8 ") + c.shellStyle,
+                                std::string("shell:options 8 ") + c.shell_style,
                                 "shell:apply 7"}))
             << "style " << c.style;
         EXPECT_FALSE(rig.HasValue("Wallpaper"));
     }
 }
 
-TEST(WallPaperActiveDesktop, StoreSavesWithoutRefreshAndIgnoresTheOutcome) {
+TEST(WallpaperActiveDesktop, StoreSavesWithoutRefreshAndIgnoresTheOutcome) {
     Rig rig(true);
     rig.script.apply = testing_writer::kEFail;
     rig.writer->StoreWallPaper(kBmp, wpTile);
@@ -225,13 +225,13 @@ TEST(WallPaperActiveDesktop, StoreSavesWithoutRefreshAndIgnoresTheOutcome) {
     EXPECT_FALSE(rig.HasValue("Wallpaper"));
 }
 
-TEST(WallPaperActiveDesktop, OverLongPathIsRefusedOnThisPathToo) {
+TEST(WallpaperActiveDesktop, OverLongPathIsRefusedOnThisPathToo) {
     Rig rig(true);
     EXPECT_FALSE(rig.writer->SetWallPaper("C:\\" + std::string(300, 'c'), wpCenter));
     EXPECT_TRUE(rig.log.empty());
 }
 
-TEST(WallPaperActiveDesktop, ChoiceIsMadeOnceAtConstruction) {
+TEST(WallpaperActiveDesktop, ChoiceIsMadeOnceAtConstruction) {
     struct Case { const char* label; bool create; int32_t probe; bool shell; int released; };
     const Case cases[] = {
         {"no shell object", false, testing_writer::kSOk, false, 0},
@@ -262,7 +262,7 @@ TEST(WallPaperActiveDesktop, ChoiceIsMadeOnceAtConstruction) {
     }
 }
 
-TEST(WallPaperActiveDesktop, ThrowingFactoryLeavesThePlainPath) {
+TEST(WallpaperActiveDesktop, ThrowingFactoryLeavesThePlainPath) {
     Log log;
     LoggingRegistry registry(log);
     FakeDeskWallpaper system(log);

@@ -9,7 +9,7 @@
 #include "platform/registry_win.h"
 #include "platform/text_win.h"
 #include "wallpaper/active_desktop_win.h"
-#include "wallpaper/wall_paper_win.h"
+#include "wallpaper/wallpaper_writer_win.h"
 
 namespace kyrc {
 namespace {
@@ -95,7 +95,7 @@ private:
 };
 int SettingChangeWatcher::count_ = 0;
 
-TEST(WallPaperWin, ShellObjectThatAnswersNothingLeavesThePlainPath) {
+TEST(WallpaperWin, ShellObjectThatAnswersNothingLeavesThePlainPath) {
     // Wine's object is created but fails every call; when one answers, it must answer the probe.
     if (auto object = CreateShellActiveDesktop()) {
         std::u16string current;
@@ -105,17 +105,17 @@ TEST(WallPaperWin, ShellObjectThatAnswersNothingLeavesThePlainPath) {
     }
     TActiveDesktop desktop(CreateShellActiveDesktop);
     EXPECT_FALSE(desktop.Available());
-    Win32WallPaper writer;
+    Win32Wallpaper writer;
     EXPECT_FALSE(writer.UsesActiveDesktop());
 }
 
-TEST(WallPaperWin, SetWritesStyleValuesAndTheSystemRecordsThePath) {
+TEST(WallpaperWin, SetWritesStyleValuesAndTheSystemRecordsThePath) {
     const std::string bmp = WriteBitmap("海.bmp");
     struct Case { int style; const char* tile; const char* wpstyle; };
     const Case cases[] = {
         {wpTile, "1", "0"}, {wpStretch, "0", "2"}, {wpCenter, "0", "0"}, {7, "0", "0"},
     };
-    Win32WallPaper writer;
+    Win32Wallpaper writer;
     for (const auto& c : cases) {
         ASSERT_TRUE(writer.SetWallPaper(bmp, static_cast<TWpStyle>(c.style))) << c.style;
         EXPECT_EQ(DesktopValue("TileWallpaper"), c.tile) << c.style;
@@ -130,27 +130,27 @@ TEST(WallPaperWin, SetWritesStyleValuesAndTheSystemRecordsThePath) {
     EXPECT_EQ(writer.GetWallPaper(), "");
 }
 
-TEST(WallPaperWin, OverLongPathIsRefusedAndChangesNothing) {
+TEST(WallpaperWin, OverLongPathIsRefusedAndChangesNothing) {
     const std::string bmp = WriteBitmap("short.bmp");
-    Win32WallPaper writer;
+    Win32Wallpaper writer;
     ASSERT_TRUE(writer.SetWallPaper(bmp, wpTile));
     // The system would cut it to its first 259 units and report success.
-    const std::string longPath = TempFolder() + "\\" + std::string(300, 'x') + ".bmp";
-    EXPECT_FALSE(writer.SetWallPaper(longPath, wpStretch));
+    const std::string long_path = TempFolder() + "\\" + std::string(300, 'x') + ".bmp";
+    EXPECT_FALSE(writer.SetWallPaper(long_path, wpStretch));
     EXPECT_EQ(DesktopValue("Wallpaper"), bmp);
     EXPECT_EQ(DesktopValue("TileWallpaper"), "1");
     EXPECT_EQ(DesktopValue("WallpaperStyle"), "0");
     EXPECT_EQ(SystemWallpaper(), bmp);
 }
 
-TEST(WallPaperWin, MissingEmptyOrFolderPictureIsRefusedAndChangesNothing) {
+TEST(WallpaperWin, MissingEmptyOrFolderPictureIsRefusedAndChangesNothing) {
     const std::string bmp = WriteBitmap("ok.bmp");
     const std::string empty = TempFolder() + "\\empty.bmp";
     CloseHandle(CreateFileW(Widen(empty).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
     const std::string folder = TempFolder() + "\\folder.bmp";
     CreateDirectoryW(Widen(folder).c_str(), nullptr);
-    Win32WallPaper writer;
+    Win32Wallpaper writer;
     ASSERT_TRUE(writer.SetWallPaper(bmp, wpTile));
     for (const std::string& bad : {TempFolder() + "\\missing.bmp", empty, folder}) {
         EXPECT_FALSE(writer.SetWallPaper(bad, wpStretch)) << bad;
@@ -161,10 +161,10 @@ TEST(WallPaperWin, MissingEmptyOrFolderPictureIsRefusedAndChangesNothing) {
     }
 }
 
-TEST(WallPaperWin, StoreRecordsForNextLogonWithoutTheSystemCall) {
+TEST(WallpaperWin, StoreRecordsForNextLogonWithoutTheSystemCall) {
     const std::string now = WriteBitmap("now.bmp");
     const std::string next = WriteBitmap("次回.bmp");
-    Win32WallPaper writer;
+    Win32Wallpaper writer;
     SettingChangeWatcher watcher;
     ASSERT_TRUE(watcher.Ok());
     ASSERT_TRUE(writer.SetWallPaper(now, wpCenter));

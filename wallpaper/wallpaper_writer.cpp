@@ -1,4 +1,4 @@
-#include "wallpaper/wall_paper.h"
+#include "wallpaper/wallpaper_writer.h"
 
 #include "core/errors.h"
 
@@ -18,43 +18,43 @@ TWpStyle ValidStyle(TWpStyle style) {
 }
 
 TWallPaper::TWallPaper(Registry& registry, DeskWallpaperCall& system,
-                       const ActiveDesktopFactory& shell, PictureFileCheck fileCheck)
+                       const ActiveDesktopFactory& shell, PictureFileCheck file_check)
     : registry_(registry),
       system_(system),
-      file_check_(std::move(fileCheck)),
+      file_check_(std::move(file_check)),
       active_desktop_(std::make_unique<TActiveDesktop>(shell)) {}
 
 TWallPaper::~TWallPaper() = default;
 
-bool TWallPaper::Showable(const std::string& fileName) const {
-    return fileName.empty() || !file_check_ || file_check_(fileName);
+bool TWallPaper::Showable(const std::string& file_name) const {
+    return file_name.empty() || !file_check_ || file_check_(file_name);
 }
 
-bool TWallPaper::SetWallPaper(const std::string& fileName, TWpStyle style) {
-    if (!FitsWallpaperPath(fileName) || !Showable(fileName)) return false;
+bool TWallPaper::SetWallPaper(const std::string& file_name, TWpStyle style) {
+    if (!FitsWallpaperPath(file_name) || !Showable(file_name)) return false;
     style = ValidStyle(style);
     WriteWallpaperStyle(style);
     if (active_desktop_->Available()) {
-        active_desktop_->SetWallpaperFile(fileName);
+        active_desktop_->SetWallpaperFile(file_name);
         active_desktop_->SetWallpaperOptions(style);
         return active_desktop_->ApplyChanges({afAll});
     }
-    const bool taken = system_.SetDeskWallpaper(fileName);
-    if (fileName.empty()) WriteWallpaperName("");
+    const bool taken = system_.SetDeskWallpaper(file_name);
+    if (file_name.empty()) WriteWallpaperName("");
     return taken;
 }
 
-bool TWallPaper::StoreWallPaper(const std::string& fileName, TWpStyle style) {
-    if (!Showable(fileName)) return false;
+bool TWallPaper::StoreWallPaper(const std::string& file_name, TWpStyle style) {
+    if (!Showable(file_name)) return false;
     style = ValidStyle(style);
     WriteWallpaperStyle(style);
     if (active_desktop_->Available()) {
-        active_desktop_->SetWallpaperFile(fileName);
+        active_desktop_->SetWallpaperFile(file_name);
         active_desktop_->SetWallpaperOptions(style);
         active_desktop_->ApplyChanges({afSave, afHtmlGen});
         return true;
     }
-    WriteValue("Wallpaper", fileName);
+    WriteValue("Wallpaper", file_name);
     return true;
 }
 
@@ -76,13 +76,13 @@ std::string TWallPaper::GetWallPaper() const {
     return StringFromData(value.data);
 }
 
-void TWallPaper::WriteWallpaperName(const std::string& fileName) {
+void TWallPaper::WriteWallpaperName(const std::string& file_name) {
     if (active_desktop_->Available()) {
-        active_desktop_->SetWallpaperFile(fileName);
+        active_desktop_->SetWallpaperFile(file_name);
         active_desktop_->ApplyChanges({afAll});
         return;
     }
-    WriteValue("Wallpaper", fileName);
+    WriteValue("Wallpaper", file_name);
 }
 
 void TWallPaper::WriteWallpaperStyle(TWpStyle style) {

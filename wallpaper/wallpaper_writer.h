@@ -33,7 +33,7 @@ WallpaperStyleValues StyleValues(TWpStyle style);
 // Whether a picture file can be shown at all: it is there, is a file and is not empty. The
 // system takes a missing or empty file without a word and leaves the desktop plain. An empty
 // check lets every file through.
-using PictureFileCheck = std::function<bool(const std::string& fileName)>;
+using PictureFileCheck = std::function<bool(const std::string& file_name)>;
 
 // A style outside the three known ones becomes wpCenter.
 TWpStyle ValidStyle(TWpStyle style);
@@ -45,18 +45,18 @@ TWpStyle ValidStyle(TWpStyle style);
 class TWallPaper {
 public:
     TWallPaper(Registry& registry, DeskWallpaperCall& system, const ActiveDesktopFactory& shell,
-               PictureFileCheck fileCheck);
+               PictureFileCheck file_check);
     virtual ~TWallPaper();
     TWallPaper(const TWallPaper&) = delete;
     TWallPaper& operator=(const TWallPaper&) = delete;
 
-    // Makes fileName the wallpaper now; "" removes it. True when the system or shell took it.
+    // Makes file_name the wallpaper now; "" removes it. True when the system or shell took it.
     // A path longer than the system holds, or a file that fails the file check, is refused
     // before anything is written.
-    virtual bool SetWallPaper(const std::string& fileName, TWpStyle style);
+    virtual bool SetWallPaper(const std::string& file_name, TWpStyle style);
     // Records the wallpaper for the next logon without redrawing the desktop now. A file that
     // fails the file check is refused (false) before anything is written.
-    virtual bool StoreWallPaper(const std::string& fileName, TWpStyle style);
+    virtual bool StoreWallPaper(const std::string& file_name, TWpStyle style);
     // Writes the wallpaper origin 0, 0.
     virtual void ResetOrigin();
 
@@ -66,12 +66,12 @@ public:
     bool UsesActiveDesktop() const { return active_desktop_->Available(); }
 
 private:
-    void WriteWallpaperName(const std::string& fileName);
+    void WriteWallpaperName(const std::string& file_name);
     void WriteWallpaperStyle(TWpStyle style);
     void WriteWallpaperOrigin(int x, int y);
     void WriteValue(const char* name, const std::string& text);
 
-    bool Showable(const std::string& fileName) const;
+    bool Showable(const std::string& file_name) const;
 
     Registry& registry_;
     DeskWallpaperCall& system_;

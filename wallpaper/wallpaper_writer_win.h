@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/registry_win.h"
-#include "wallpaper/wall_paper.h"
+#include "wallpaper/wallpaper_writer.h"
 
 namespace kyrc {
 
@@ -13,10 +13,10 @@ public:
 };
 
 // The file check of the real system: the file is there, is no folder and holds data.
-bool PictureFileHasData(const std::string& fileName);
+bool PictureFileHasData(const std::string& file_name);
 
 namespace detail {
-struct Win32WallPaperParts {
+struct Win32WallpaperParts {
     Win32Registry registry;
     Win32DeskWallpaper system;
 };
@@ -24,9 +24,9 @@ struct Win32WallPaperParts {
 
 // TWallPaper over HKEY_CURRENT_USER, the system call and the shell's Active Desktop object.
 // Construct it on a thread with COM initialised (single-threaded apartment).
-class Win32WallPaper : private detail::Win32WallPaperParts, public TWallPaper {
+class Win32Wallpaper : private detail::Win32WallpaperParts, public TWallPaper {
 public:
-    Win32WallPaper();
+    Win32Wallpaper();
 };
 
 }  // namespace kyrc

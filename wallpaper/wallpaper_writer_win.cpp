@@ -1,4 +1,4 @@
-#include "wallpaper/wall_paper_win.h"
+#include "wallpaper/wallpaper_writer_win.h"
 
 #include "platform/text_win.h"
 #include "wallpaper/active_desktop_win.h"
@@ -11,14 +11,14 @@ bool Win32DeskWallpaper::SetDeskWallpaper(const std::string& path) {
                                  SPIF_UPDATEINIFILE | SPIF_SENDCHANGE) != FALSE;
 }
 
-bool PictureFileHasData(const std::string& fileName) {
+bool PictureFileHasData(const std::string& file_name) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(Widen(fileName).c_str(), GetFileExInfoStandard, &data)) return false;
+    if (!GetFileAttributesExW(Widen(file_name).c_str(), GetFileExInfoStandard, &data)) return false;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
     return data.nFileSizeHigh != 0 || data.nFileSizeLow != 0;
 }
 
-Win32WallPaper::Win32WallPaper()
+Win32Wallpaper::Win32Wallpaper()
     : TWallPaper(registry, system, CreateShellActiveDesktop, PictureFileHasData) {}
 
 }  // namespace kyrc
