@@ -53,9 +53,17 @@ void TKyrcMainForm::FormCreate() {
     } catch (const std::exception&) {
         refused = std::current_exception();
     }
-    services_.SetTrayTip(TrayTip(services_.GetWallPaper()));
+    // A desktop value we cannot read costs the tip, not the start-up change.
+    std::exception_ptr unreadable;
+    try {
+        services_.SetTrayTip(TrayTip(services_.GetWallPaper()));
+    } catch (const std::exception&) {
+        unreadable = std::current_exception();
+        services_.SetTrayTip(TrayTip(""));
+    }
     if (settings_.StartChangeCheck.Checked()) StartUpChange();
     if (refused) Report(refused);
+    if (unreadable) Report(unreadable);
 }
 
 // A picture that fails at start-up stays in the list.
@@ -167,6 +175,8 @@ bool TKyrcMainForm::StopConditionHolds() {
 
 void TKyrcMainForm::Timer1Timer(int tag) {
     if (tag != kForceTag && StopConditionHolds()) return;
+    // Pictures put into an empty folder later are found at the next change.
+    if (chooser_.List().Count() == 0) chooser_.BuildWallpaperList();
     const std::string picture = chooser_.NextWallpaper(settings_.ArrayGroup.ItemIndex());
     if (picture.empty()) {
         services_.SetTrayTip(TrayTip(kNoPictureTip));

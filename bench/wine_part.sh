@@ -108,4 +108,8 @@ awk -v b0="$b0" -v b1="$b1" -v b2="$b2" -v f0="$f0" -v f1="$f1" -v f2="$f2" -v m
         f0, f1, f2, f1 / b1
     r = m1 / b1
     printf "   %-38s %7.1f/%7.1f/%7.1f  ratio %.2f (target <= 3: %s)\n",
-        "KYRC.exe, folder of 20,000 files", m0, m1, m2, r, r <= 3 ? "met" : "NOT met" }'
+        "KYRC.exe, folder of 20,000 files", m0, m1, m2, r, r <= 3 ? "met" : "NOT met"
+    # What the larger folder itself costs, apart from the GUI start-up both starts share
+    # (under Wine the first window of a process brings up the X11 driver).
+    printf "   %-38s %7.1f ms  = %.2f x the bare conversion\n",
+        "20,000 files over 10 pictures (medians)", m1 - f1, (m1 - f1) / b1 }'

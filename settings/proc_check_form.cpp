@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/errors.h"
 #include "core/paths.h"
 #include "core/text.h"
 #include "settings/settings_store.h"
@@ -48,7 +49,14 @@ SortedItems ListRunningProcesses(TToolHelp& tool_help) {
 
 void CheckProcList::Load(Registry& registry) {
     list_.Clear();
-    for (const std::string& item : LoadProcessList(registry)) list_.Add(item);
+    try {
+        for (const std::string& item : LoadProcessList(registry)) list_.Add(item);
+    } catch (const ERegistryException&) {
+        // A value we cannot read gives the default, as a missing one does; the error is told.
+        list_.Clear();
+        for (const std::string& item : SplitList(kDefaultProcessList)) list_.Add(item);
+        throw;
+    }
 }
 
 void CheckProcList::Save(Registry& registry) const { SaveProcessList(registry, list_.Items()); }

@@ -1,6 +1,7 @@
 #include "wallpaper/picture_prep.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/paths.h"
@@ -81,9 +82,11 @@ TWpStyle ChooseStyle(const std::string& file, const StyleSettings& settings, con
         style = wpCenter;
     } else {
         // 64-bit, so screens above 21 million pixels do not wrap the percentage; a zero
-        // screen counts as fully covered.
+        // screen counts as fully covered. A header with both sizes near -2^31 gives an area
+        // of about 2^62, which saturates rather than overflow the multiplication.
         const int64_t screen_area = int64_t(screen.Width()) * screen.Height();
-        const int64_t area = GetBitmapArea(file, screen);
+        constexpr int64_t kMaxArea = INT64_MAX / 100;
+        const int64_t area = std::clamp(GetBitmapArea(file, screen), -kMaxArea, kMaxArea);
         const int64_t percent = screen_area != 0 ? area * 100 / screen_area : 100;
         style = percent < settings.border ? wpTile : wpCenter;
     }

@@ -87,7 +87,11 @@ public:
         log.push_back("store " + file + " " + std::to_string(style));
         return true;
     }
-    std::string GetWallPaper() override { return wallpaper; }
+    bool wallpaper_unreadable = false;  // the desktop value has a wrong type
+    std::string GetWallPaper() override {
+        if (wallpaper_unreadable) throw Error("'Wallpaper' のデータ型が不正です");
+        return wallpaper;
+    }
     void RemoveTempLeftover(const std::string& folder) override {
         log.push_back("leftover " + folder);
     }
@@ -495,6 +499,28 @@ TEST_F(MainFormTest, StartUpChangeAndTips) {
     TKyrcMainForm other(quiet, none, plain);
     other.FormCreate();
     EXPECT_EQ(plain.tip, "ZADAzirodo - C:\\WINDOWS\\old.bmp");  // the stored path, whole
+}
+
+TEST_F(MainFormTest, UnreadableDesktopValueCostsOnlyTheStartUpTip) {
+    settings.StartChangeCheck.SetChecked(true);
+    services.wallpaper_unreadable = true;
+    form.FormCreate();
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\a.bmp 1"));
+    EXPECT_EQ(services.tip, "ZADAzirodo - a.bmp");
+    EXPECT_EQ(services.boxes, std::vector<std::string>{"error 'Wallpaper' のデータ型が不正です"});
+    EXPECT_EQ(services.interval, 600001u);
+}
+
+TEST_F(MainFormTest, EmptyListIsLookedForAgainAtTheNextChange) {
+    folders.files["C:\\Pics\\"] = {};
+    form.ApplySettings();
+    form.Timer1Timer(kTimerTag);
+    EXPECT_FALSE(services.Wrote());
+    EXPECT_EQ(services.tip, "ZADAzirodo - 壁紙が見つかりません");
+    folders.files["C:\\Pics\\"] = {"new.bmp"};  // a picture copied in later
+    form.Timer1Timer(kTimerTag);
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\new.bmp 1"));
+    EXPECT_EQ(services.tip, "ZADAzirodo - new.bmp");
 }
 
 TEST_F(MainFormTest, EndOfSessionRecordsWallpaperOnlyWhenEnding) {

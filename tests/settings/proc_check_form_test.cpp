@@ -76,6 +76,14 @@ TEST_F(CheckProcListTest, StoreErrorsPropagate) {
     EXPECT_THROW(list.Save(registry), ERegistryException);
 }
 
+TEST_F(CheckProcListTest, WrongTypedValueGivesTheDefaultAndIsReported) {
+    auto key = registry.CreateKey("Software\\QAV Soft\\KYRC\\Others");
+    key->WriteValue(RegValue{"Process", regtype::kDword, {1, 0, 0, 0}});
+    list.AddFile("stale.exe");
+    EXPECT_THROW(list.Load(registry), ERegistryException);
+    EXPECT_EQ(list.Items(), (std::vector<std::string>{"DEFRAG.EXE", "SCANDSKW.EXE"}));
+}
+
 class FakeSnapshot : public ToolHelpFunctions {
 public:
     explicit FakeSnapshot(std::vector<std::string> files, bool ok = true)

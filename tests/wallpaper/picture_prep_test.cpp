@@ -94,6 +94,14 @@ TEST_F(PicturePrepTest, ChooseStyleDoesNotWrapOnLargeScreens) {
     EXPECT_EQ(ChooseStyle(half, {false, false, 50, false}, eight_k), wpCenter);
 }
 
+TEST_F(PicturePrepTest, ChooseStyleSaturatesHeadersNearTheLimits) {
+    // Both sizes at -2^31: the area is 2^62, a hundred times of which does not fit 64 bits.
+    const std::string both = Header("both.bmp", INT32_MIN, INT32_MIN);
+    EXPECT_EQ(ChooseStyle(both, {false, false, 100, false}, screen), wpCenter);
+    const std::string one = Header("one.bmp", 800, INT32_MIN);
+    EXPECT_EQ(ChooseStyle(one, {false, false, 0, false}, screen), wpTile);
+}
+
 // Fails every creation; counts them.
 class RefusingFolders : public FolderSystem {
 public:
