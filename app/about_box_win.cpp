@@ -19,13 +19,14 @@ constexpr int kPanelInset = 6;  // the sunken edge and a gap
 // panel's edge.
 void FitLine(HWND line, int x, int y, int height) {
     const std::wstring text = WindowText(line);
-    const HDC dc = GetDC(line);
-    const HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(line, WM_GETFONT, 0, 0)));
     SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(line, dc);
+    {
+        const WindowDc dc = GetWindowDc(line);
+        const HGDIOBJ old = SelectObject(
+            dc.Get(), reinterpret_cast<HGDIOBJ>(SendMessageW(line, WM_GETFONT, 0, 0)));
+        GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(dc.Get(), old);
+    }
     const int left = Scale(kPanelX + kPanelInset);
     const int right = Scale(kPanelX + kPanelW - kPanelInset);
     const int width = std::min(static_cast<int>(size.cx) + 2, right - left);

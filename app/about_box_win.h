@@ -9,7 +9,7 @@
 
 #include "kyrc_version.h"
 #include "platform/window_win.h"
-#include "shell/form_layout_win.h"
+#include "platform/form_layout_win.h"
 #include "shell/hlink_label_win.h"
 
 namespace kyrc {

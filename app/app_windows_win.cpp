@@ -2,6 +2,7 @@
 
 #include "app/about_box_win.h"
 #include "app/folder_list_form_win.h"
+#include "app/res/resource.h"
 #include "platform/menu_win.h"
 #include "platform/waiting_window_win.h"
 #include "shell/help_win.h"
@@ -17,15 +18,16 @@ void Win32AppWindows::CreateSettingForm(SettingsHolder& holder, Registry& regist
                                         std::function<void()> apply_settings,
                                         bool app_check_available) {
     TSettingForm::Callbacks callbacks;
-    callbacks.applySettings = std::move(apply_settings);
-    callbacks.showHelpContents = [] { kyrc::ShowHelpContents(); };
-    callbacks.showContext = [](int context, POINT top_left) {
+    callbacks.apply_settings = std::move(apply_settings);
+    callbacks.show_help_contents = [] { kyrc::ShowHelpContents(); };
+    callbacks.show_context = [](int context, POINT top_left) {
         ShowContextHelp(context, top_left);
     };
-    callbacks.showProcCheck = [this] {
+    callbacks.show_proc_check = [this] {
         if (proc_check_ && setting_form_) proc_check_->ShowModal(setting_form_->Handle());
     };
-    setting_form_ = std::make_unique<TSettingForm>(holder, registry, folders, callbacks);
+    const TSettingForm::Icons icons{MAKEINTRESOURCEW(IDI_NORMAL), MAKEINTRESOURCEW(IDI_OLD)};
+    setting_form_ = std::make_unique<TSettingForm>(holder, registry, folders, callbacks, icons);
     setting_form_->LoadAtStart(app_check_available);
 }
 

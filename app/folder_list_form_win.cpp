@@ -33,9 +33,7 @@ void TFolderListForm::Build() {
     SetWindowTextW(memo, text.c_str());
     AddChild(h, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 176, 0, 75, 25, IDOK,
              font_.Get());
-    const int w = Scale(kWidth), ht = Scale(kHeight);
-    SetWindowPos(h, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - ht) / 2, w, ht, SWP_NOZORDER);
+    CentreOnScreen(h, Scale(kWidth), Scale(kHeight));
     Layout();
     // Shown from its first line and column.
     SendMessageW(memo, EM_SETSEL, 0, 0);

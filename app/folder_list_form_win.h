@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/window_win.h"
-#include "shell/form_layout_win.h"
+#include "platform/form_layout_win.h"
 
 namespace kyrc {
 

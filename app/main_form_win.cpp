@@ -10,7 +10,6 @@
 #include "platform/text_win.h"
 #include "shell/global_hotkey_win.h"
 #include "shell/tray_icon_win.h"
-#include "wallpaper/message_box_win.h"
 #include "watchers/ssdetect_win.h"
 #include "watchers/stop_conditions_win.h"
 #include "watchers/toolhelp_win.h"
@@ -64,21 +63,13 @@ Win32MainForm::Win32MainForm(HINSTANCE instance, Win32AppWindows& windows)
     // ApplySettings' errors go to the dialog, which shows its hotkey page for them.
     windows.CreateSettingForm(settings_, registry_, folders_, [this] { form_.ApplySettings(); },
                               RunApp.Available());
-    Guarded([this] { form_.FormCreate(); });
+    RunGuarded([this] { form_.FormCreate(); });
 }
 
 Win32MainForm::~Win32MainForm() {
     // The tray icon, the hotkeys and the timer go while the form is still whole.
     DestroyComponents();
     Destroy();
-}
-
-void Win32MainForm::Guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        HandleException(error);
-    }
 }
 
 void Win32MainForm::CreateComponents() {
@@ -95,7 +86,7 @@ void Win32MainForm::CreateComponents() {
     Timer1->SetName("Timer1");
     Timer1->SetInterval(0);
     Timer1->OnTimer = [this](TComponent& sender) {
-        Guarded([this, &sender] { form_.Timer1Timer(sender.Tag()); });
+        RunGuarded([this, &sender] { form_.Timer1Timer(sender.Tag()); });
     };
 
     const auto hotkey = [this](const char* name, int tag, std::function<void(int)> press) {
@@ -103,7 +94,7 @@ void Win32MainForm::CreateComponents() {
         key->SetName(name);
         key->SetTag(tag);
         key->OnHotkeyPress = [press](TComponent& sender) {
-            Guarded([&press, &sender] { press(sender.Tag()); });
+            RunGuarded([&press, &sender] { press(sender.Tag()); });
         };
         return key;
     };
@@ -119,14 +110,16 @@ void Win32MainForm::CreateComponents() {
     // Started at logon the taskbar may not be there yet: the icon follows when it is.
     TrayIcon1->SetWaitForTaskbar(true);
     TrayIcon1->OnDblClick = [this](TComponent&) {
-        Guarded([this] { form_.TrayIcon1DblClick(); });
+        RunGuarded([this] { form_.TrayIcon1DblClick(); });
     };
     TrayIcon1->SetVisible(true);
 }
 
 void Win32MainForm::BuildMenu() {
     const auto on = [this](void (TKyrcMainForm::*handler)()) {
-        return [this, handler](TComponent&) { Guarded([this, handler] { (form_.*handler)(); }); };
+        return [this, handler](TComponent&) {
+            RunGuarded([this, handler] { (form_.*handler)(); });
+        };
     };
     TMenuItem& items = popup_menu_->Items();
     items.Add("設定...", on(&TKyrcMainForm::SettingPopClick)).SetName("SettingPop");
@@ -139,7 +132,7 @@ void Win32MainForm::BuildMenu() {
     items.Add("壁紙ﾘｽﾄ表示", on(&TKyrcMainForm::ListUpPopClick)).SetName("ListUpPop");
     items.AddSeparator().SetName("N4");
     TMenuItem& force = items.Add("強制変更", [this](TComponent& sender) {
-        Guarded([this, &sender] { form_.Timer1Timer(sender.Tag()); });
+        RunGuarded([this, &sender] { form_.Timer1Timer(sender.Tag()); });
     });
     force.SetName("ForcePop");
     force.SetTag(kForceTag);
@@ -154,10 +147,10 @@ void Win32MainForm::BuildMenu() {
 LRESULT Win32MainForm::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
     case WM_SHOWSETTINGS:
-        Guarded([this] { form_.SettingPopClick(); });
+        RunGuarded([this] { form_.SettingPopClick(); });
         return 0;
     case WM_ENDSESSION:
-        if (wparam) Guarded([this] { form_.EndSession(true); });
+        if (wparam) RunGuarded([this] { form_.EndSession(true); });
         break;
     case WM_CLOSE:
         // Also how the setup and the uninstaller end a running instance.
@@ -167,14 +160,14 @@ LRESULT Win32MainForm::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
         // The commands of the form's pop-up menu, by item.
         if (HIWORD(wparam) == 0 && lparam == 0) {
             if (TMenuItem* item = popup_menu_->Items().FindCommand(LOWORD(wparam)))
-                Guarded([item] { item->Click(); });
+                RunGuarded([item] { item->Click(); });
             return 0;
         }
         break;
     case WM_CONTEXTMENU: {
         int x = GET_X_LPARAM(lparam), y = GET_Y_LPARAM(lparam);
         if (x == -1 && y == -1) x = y = 0;
-        Guarded([this, x, y] { popup_menu_->Popup(x, y); });
+        RunGuarded([this, x, y] { popup_menu_->Popup(x, y); });
         return 0;
     }
     case WM_GETMINMAXINFO: {
@@ -208,8 +201,8 @@ std::vector<std::string> Win32MainForm::MonitoredPrograms() { return windows_.Mo
 
 std::string Win32MainForm::PreparePicture(const std::string& picture) {
     PrepareSettings prepare;
-    prepare.jpegTo8bit = settings_.JpegTo8bit.Checked();
-    prepare.tempFolder = settings_.TempFolderEdit.Text();
+    prepare.jpeg_to8bit = settings_.JpegTo8bit.Checked();
+    prepare.temp_folder = settings_.TempFolderEdit.Text();
     return preparer_.PreparePicture(picture, prepare);
 }
 

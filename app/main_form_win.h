@@ -16,6 +16,7 @@
 #include "core/component.h"
 #include "core/icon.h"
 #include "core/menu.h"
+#include "platform/clock_win.h"
 #include "platform/registry_win.h"
 #include "platform/timer_win.h"
 #include "platform/window_win.h"
@@ -24,10 +25,10 @@
 #include "shell/global_hotkey.h"
 #include "shell/tray_icon.h"
 #include "wallpaper/conv_bmp.h"
-#include "wallpaper/local_files.h"
+#include "platform/local_files.h"
 #include "wallpaper/picture_prep.h"
 #include "wallpaper/screen_win.h"
-#include "wallpaper/wall_paper_win.h"
+#include "wallpaper/wallpaper_writer_win.h"
 #include "watchers/ssdetect.h"
 #include "watchers/stop_conditions.h"
 #include "watchers/toolhelp.h"
@@ -56,9 +57,6 @@ protected:
     LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override;
 
 private:
-    // Runs a handler; its error goes to the application's error box.
-    static void Guarded(const std::function<void()>& handler);
-
     void CreateComponents();
     void BuildMenu();
     void FormClose();
@@ -113,7 +111,7 @@ private:
     LocalFolderSystem local_folders_;
     PicturePreparer preparer_;
 
-    Win32WallPaper WallPaper1;
+    Win32Wallpaper WallPaper1;
     TSsdetect Ssdetect1;
     TToolHelp RunApp;
     MaximizedWindowFinder maximized_;

@@ -3,14 +3,9 @@
 
 #include <cstdint>
 
-namespace kyrc {
+#include "core/clock.h"
 
-class Clock {
-public:
-    virtual ~Clock() = default;
-    // Milliseconds since midnight of the system clock in UTC (0 to 86,399,999).
-    virtual std::uint32_t MillisecondsSinceMidnightUtc() const = 0;
-};
+namespace kyrc {
 
 // Linear congruential generator: seed = seed * 134775813 + 1 (mod 2^32).
 class RandomGenerator {

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "platform/window_win.h"
-#include "shell/form_layout_win.h"
+#include "platform/form_layout_win.h"
 
 namespace kyrc {
 

@@ -13,7 +13,7 @@ WallpaperChooser::WallpaperChooser(PathCollation collation, const DirectoryEnume
 
 void WallpaperChooser::BuildWallpaperList() {
     const WallpaperSources from = sources_();
-    kyrc::BuildWallpaperList(list_, dir_, from.folders, from.jpegEnabled);
+    kyrc::BuildWallpaperList(list_, dir_, from.folders, from.jpeg_enabled);
 }
 
 int WallpaperChooser::DrawOtherThanCurrent(int n) {

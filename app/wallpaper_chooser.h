@@ -22,7 +22,7 @@ enum PickOrder : int {
 // Where the list comes from, read from the settings each time the list is built.
 struct WallpaperSources {
     std::vector<std::string> folders;
-    bool jpegEnabled = false;
+    bool jpeg_enabled = false;
 };
 
 class WallpaperChooser {

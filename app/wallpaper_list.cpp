@@ -37,7 +37,7 @@ PathCollation AsciiCollation() {
 }
 
 WallpaperList::WallpaperList(PathCollation collation)
-    : compare_(std::move(collation.compare)), sortKey_(std::move(collation.sortKey)) {}
+    : compare_(std::move(collation.compare)), sort_key_(std::move(collation.sort_key)) {}
 
 std::size_t WallpaperList::LowerBound(const std::string& path) const {
     const auto at = std::lower_bound(
@@ -59,9 +59,9 @@ void WallpaperList::Assign(std::vector<std::string> paths) {
     std::vector<std::uint32_t> order(paths.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
     std::vector<std::string> keys;
-    if (sortKey_) {
+    if (sort_key_) {
         keys.reserve(paths.size());
-        for (const auto& path : paths) keys.push_back(sortKey_(path));
+        for (const auto& path : paths) keys.push_back(sort_key_(path));
         std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
             const int r = keys[a].compare(keys[b]);
             return r < 0 || (r == 0 && a < b);
@@ -76,8 +76,8 @@ void WallpaperList::Assign(std::vector<std::string> paths) {
     items_.reserve(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         const std::uint32_t at = order[i];
-        const bool repeat = i > 0 && (sortKey_ ? keys[order[i - 1]] == keys[at]
-                                               : compare_(items_.back(), paths[at]) == 0);
+        const bool repeat = i > 0 && (sort_key_ ? keys[order[i - 1]] == keys[at]
+                                                : compare_(items_.back(), paths[at]) == 0);
         if (!repeat) items_.push_back(std::move(paths[at]));
     }
 }

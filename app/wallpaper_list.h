@@ -24,7 +24,7 @@ std::string SortKeyAscii(const std::string& path);
 // path is far cheaper than a system comparison per step of the sort), else by compare.
 struct PathCollation {
     PathCompare compare;
-    PathSortKey sortKey;
+    PathSortKey sort_key;
 };
 
 // CompareTextAscii with its key.
@@ -60,7 +60,7 @@ private:
     std::size_t LowerBound(const std::string& path) const;
 
     PathCompare compare_;
-    PathSortKey sortKey_;
+    PathSortKey sort_key_;
     std::vector<std::string> items_;
 };
 

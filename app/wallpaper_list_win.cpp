@@ -5,28 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/handles_win.h"
 #include "platform/text_win.h"
 
 namespace kyrc {
-
-namespace {
-
-class DirectoryHandle {
-public:
-    explicit DirectoryHandle(HANDLE h) : h_(h) {}
-    ~DirectoryHandle() {
-        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-    }
-    DirectoryHandle(const DirectoryHandle&) = delete;
-    DirectoryHandle& operator=(const DirectoryHandle&) = delete;
-    HANDLE get() const { return h_; }
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE h_;
-};
-
-}  // namespace
 
 int CompareUserLocale(const std::string& a, const std::string& b) {
     const std::wstring wa = Widen(a);
@@ -64,34 +46,28 @@ PathCollation UserLocaleCollation() {
 }
 
 void Win32DirectoryEnumerator::Enumerate(
-    const std::string& folder, const std::function<void(const DirectoryEntry&)>& onEntry) const {
+    const std::string& folder, const std::function<void(const DirectoryEntry&)>& on_entry) const {
     // Others may go on changing the folder while it is read.
-    const DirectoryHandle dir(CreateFileW(Widen(folder).c_str(), FILE_LIST_DIRECTORY,
+    const Win32FileHandle dir(CreateFileW(Widen(folder).c_str(), FILE_LIST_DIRECTORY,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                           nullptr));
-    if (!dir.valid()) return;
+    if (!dir) return;
     // Entries hold 64-bit fields: the buffer is of them.
     std::vector<LONGLONG> buffer(64 * 1024 / sizeof(LONGLONG));
     const DWORD size = static_cast<DWORD>(buffer.size() * sizeof(LONGLONG));
     DirectoryEntry entry;
-    while (GetFileInformationByHandleEx(dir.get(), FileIdBothDirectoryInfo, buffer.data(), size)) {
+    while (GetFileInformationByHandleEx(dir.Get(), FileIdBothDirectoryInfo, buffer.data(), size)) {
         const char* at = reinterpret_cast<const char*>(buffer.data());
         for (;;) {
             const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
             entry.name = Narrow(std::wstring(info->FileName, info->FileNameLength / sizeof(WCHAR)));
             entry.directory = (info->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-            onEntry(entry);
+            on_entry(entry);
             if (info->NextEntryOffset == 0) break;
             at += info->NextEntryOffset;
         }
     }
-}
-
-std::uint32_t Win32Clock::MillisecondsSinceMidnightUtc() const {
-    SYSTEMTIME t;
-    GetSystemTime(&t);
-    return ((t.wHour * 60u + t.wMinute) * 60u + t.wSecond) * 1000u + t.wMilliseconds;
 }
 
 }  // namespace kyrc

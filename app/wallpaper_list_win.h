@@ -1,9 +1,8 @@
-// The wallpaper list's system parts: locale comparison, directory search, clock.
+// The wallpaper list's system parts: locale comparison and directory search.
 #pragma once
 
 #include <string>
 
-#include "app/random_pick.h"
 #include "app/wallpaper_files.h"
 #include "app/wallpaper_list.h"
 
@@ -23,13 +22,7 @@ PathCollation UserLocaleCollation();
 class Win32DirectoryEnumerator : public DirectoryEnumerator {
 public:
     void Enumerate(const std::string& folder,
-                   const std::function<void(const DirectoryEntry&)>& onEntry) const override;
-};
-
-// GetSystemTime.
-class Win32Clock : public Clock {
-public:
-    std::uint32_t MillisecondsSinceMidnightUtc() const override;
+                   const std::function<void(const DirectoryEntry&)>& on_entry) const override;
 };
 
 }  // namespace kyrc

@@ -36,21 +36,21 @@ public:
             name += std::to_string(rng() % 1000000);
             if (rng() % 3 == 0) name += words[rng() % 10];
             name += exts[rng() % 10];
-            byFolder_[folders_[size_t(k % kFolders)] + "\\"].push_back({name, false});
+            by_folder_[folders_[size_t(k % kFolders)] + "\\"].push_back({name, false});
         }
     }
 
     void Enumerate(const std::string& folder,
-                   const std::function<void(const DirectoryEntry&)>& onEntry) const override {
-        const auto it = byFolder_.find(folder);
-        if (it == byFolder_.end()) return;
-        for (const auto& entry : it->second) onEntry(entry);
+                   const std::function<void(const DirectoryEntry&)>& on_entry) const override {
+        const auto it = by_folder_.find(folder);
+        if (it == by_folder_.end()) return;
+        for (const auto& entry : it->second) on_entry(entry);
     }
 
     const std::vector<std::string>& Folders() const { return folders_; }
 
 private:
-    std::map<std::string, std::vector<DirectoryEntry>> byFolder_;
+    std::map<std::string, std::vector<DirectoryEntry>> by_folder_;
     std::vector<std::string> folders_;
 };
 

@@ -33,8 +33,8 @@ int Usage() {
 
 int Convert(int argc, char** argv) {
     if (argc < 4 || argc > 5) return Usage();
-    const bool eightBit = argc == 5 && std::strcmp(argv[4], "--8bit") == 0;
-    if (argc == 5 && !eightBit) return Usage();
+    const bool eight_bit = argc == 5 && std::strcmp(argv[4], "--8bit") == 0;
+    if (argc == 5 && !eight_bit) return Usage();
     // BmpSize stays bmNormal, so the screen size is never read.
     const kyrc::FixedScreen screen(1920, 1080);
     kyrc::TConvBmp conv(screen);
@@ -42,7 +42,7 @@ int Convert(int argc, char** argv) {
     conv.JpScale = kyrc::jsFullSize;
     conv.JpSmoothing = true;
     conv.JpGrayScale = false;
-    conv.JpPixelFormat = eightBit ? kyrc::jf8Bit : kyrc::jf24Bit;
+    conv.JpPixelFormat = eight_bit ? kyrc::jf8Bit : kyrc::jf24Bit;
     try {
         return conv.ConvertToFile(argv[2], argv[3]) ? 0 : 3;
     } catch (const std::exception& e) {

@@ -29,8 +29,8 @@ bool IsAbsolutePath(const std::string& path) {
     return letter && path.size() >= 3 && path[1] == ':' && separator(path[2]);
 }
 
-bool FitsWallpaperPath(const std::string& fileName) {
-    return Utf8ToUtf16(fileName).size() <= kMaxWallpaperPath;
+bool FitsWallpaperPath(const std::string& file_name) {
+    return Utf8ToUtf16(file_name).size() <= kMaxWallpaperPath;
 }
 
 }  // namespace kyrc

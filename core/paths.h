@@ -26,6 +26,6 @@ constexpr const char* kTempBitmapName = "WALL.BMP";
 // The longest wallpaper path the system holds, in UTF-16 units (MAX_PATH less the zero). A
 // longer one is cut there without a word, and the cut path names another file.
 constexpr std::size_t kMaxWallpaperPath = 259;
-bool FitsWallpaperPath(const std::string& fileName);
+bool FitsWallpaperPath(const std::string& file_name);
 
 }  // namespace kyrc

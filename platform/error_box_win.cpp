@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <stdexcept>
+
 #include "platform/text_win.h"
 #include "platform/waiting_window_win.h"
 
@@ -22,6 +24,10 @@ void ShowErrorBox(const std::exception& error) {
                       MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
 }
 
+void ShowPlainMessage(const std::string& text) {
+    WaitingMessageBox(nullptr, Widen(text).c_str(), L"ZADAzirodo", MB_OK);
+}
+
 void HandleException(const std::exception& error) {
     try {
         if (CurrentHandler())
@@ -30,6 +36,16 @@ void HandleException(const std::exception& error) {
             ShowErrorBox(error);
     } catch (...) {
         // Nothing may leave here: the caller is a window procedure.
+    }
+}
+
+void HandleCurrentException() noexcept {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        HandleException(e);
+    } catch (...) {
+        HandleException(std::runtime_error("不明なエラーが発生しました。"));
     }
 }
 

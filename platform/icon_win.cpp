@@ -1,20 +1,19 @@
 #include "platform/icon_win.h"
 
+#include "platform/handles_win.h"
+
 namespace kyrc {
 
 namespace {
 
 class Win32Icon : public IconImage {
 public:
-    Win32Icon(HICON icon, bool owned) : icon_(icon), owned_(owned) {}
-    ~Win32Icon() override {
-        if (owned_) DestroyIcon(icon_);
-    }
+    Win32Icon(HICON icon, bool owned) : icon_(icon), owned_(owned ? icon : nullptr) {}
     void* Handle() const override { return icon_; }
 
 private:
     HICON icon_;
-    bool owned_;
+    IconHandle owned_;  // empty for a shared icon
 };
 
 }  // namespace

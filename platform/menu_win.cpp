@@ -23,10 +23,10 @@ void AppendItems(HMENU menu, const TMenuItem& parent) {
         const std::wstring caption = Widen(item.Caption());
         if (item.Count() > 0) {
             MenuHandle sub(CreatePopupMenu());
-            AppendItems(sub.get(), item);
-            if (AppendMenuW(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(sub.get()),
+            AppendItems(sub.Get(), item);
+            if (AppendMenuW(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(sub.Get()),
                             caption.c_str()))
-                sub.release();  // the parent menu owns it now
+                sub.Release();  // the parent menu owns it now
         } else {
             AppendMenuW(menu, flags, item.Command(), caption.c_str());
         }
@@ -37,27 +37,9 @@ void AppendItems(HMENU menu, const TMenuItem& parent) {
 
 }  // namespace
 
-MenuHandle& MenuHandle::operator=(MenuHandle&& other) noexcept {
-    if (this != &other) {
-        if (menu_) DestroyMenu(menu_);
-        menu_ = other.release();
-    }
-    return *this;
-}
-
-MenuHandle::~MenuHandle() {
-    if (menu_) DestroyMenu(menu_);
-}
-
-HMENU MenuHandle::release() {
-    HMENU menu = menu_;
-    menu_ = nullptr;
-    return menu;
-}
-
 MenuHandle BuildPopupMenu(const TMenuItem& root) {
     MenuHandle menu(CreatePopupMenu());
-    if (menu.get()) AppendItems(menu.get(), root);
+    if (menu.Get()) AppendItems(menu.Get(), root);
     return menu;
 }
 
@@ -82,11 +64,11 @@ HWND Win32MenuTracker::WindowHandle() {
 unsigned Win32MenuTracker::Track(const TMenuItem& root, int x, int y) {
     const HWND owner = WindowHandle();
     const MenuHandle menu = BuildPopupMenu(root);
-    if (!menu.get()) return 0;
+    if (!menu.Get()) return 0;
     SetForegroundWindow(owner);
     tracking_ = true;
     const int chosen = static_cast<int>(TrackPopupMenu(
-        menu.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr));
+        menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr));
     tracking_ = false;
     PostMessageW(owner, WM_NULL, 0, 0);
     if (!after_menu_.empty()) PostMessageW(owner, WM_AFTERMENU, 0, 0);

@@ -8,23 +8,10 @@
 #include <vector>
 
 #include "core/menu.h"
+#include "platform/handles_win.h"
 #include "platform/window_win.h"
 
 namespace kyrc {
-
-// A menu handle, destroyed with its submenus.
-class MenuHandle {
-public:
-    explicit MenuHandle(HMENU menu = nullptr) : menu_(menu) {}
-    MenuHandle(MenuHandle&& other) noexcept : menu_(other.release()) {}
-    MenuHandle& operator=(MenuHandle&& other) noexcept;
-    ~MenuHandle();
-    HMENU get() const { return menu_; }
-    HMENU release();
-
-private:
-    HMENU menu_;
-};
 
 // The visible sub-items of root as a pop-up menu: captions, separators, submenus, enabled,
 // checked and default states, each item's Command as its identifier.

@@ -4,40 +4,9 @@
 #include <windows.h>
 
 #include "core/registry.h"
+#include "platform/handles_win.h"
 
 namespace kyrc {
-
-// Owns one HKEY; closes it when destroyed.
-class RegKeyHandle {
-public:
-    RegKeyHandle() = default;
-    explicit RegKeyHandle(HKEY key) : key_(key) {}
-    ~RegKeyHandle() { Reset(); }
-    RegKeyHandle(RegKeyHandle&& other) noexcept : key_(other.Release()) {}
-    RegKeyHandle& operator=(RegKeyHandle&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            key_ = other.Release();
-        }
-        return *this;
-    }
-    RegKeyHandle(const RegKeyHandle&) = delete;
-    RegKeyHandle& operator=(const RegKeyHandle&) = delete;
-
-    HKEY Get() const { return key_; }
-    HKEY Release() {
-        HKEY k = key_;
-        key_ = nullptr;
-        return k;
-    }
-    void Reset() {
-        if (key_) RegCloseKey(key_);
-        key_ = nullptr;
-    }
-
-private:
-    HKEY key_ = nullptr;
-};
 
 class Win32Registry : public Registry {
 public:

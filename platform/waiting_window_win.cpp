@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/handles_win.h"
+
 namespace kyrc {
 
 namespace {
@@ -12,7 +14,7 @@ std::vector<HWND>& Scopes() {
     return scopes;
 }
 
-HHOOK activation_hook = nullptr;
+HookHandle activation_hook;
 
 LRESULT CALLBACK WatchActivation(int code, WPARAM wparam, LPARAM lparam) {
     if (code == HCBT_ACTIVATE) {
@@ -21,7 +23,7 @@ LRESULT CALLBACK WatchActivation(int code, WPARAM wparam, LPARAM lparam) {
         if (!scopes.empty() && !scopes.back() && !(GetWindowLongW(window, GWL_STYLE) & WS_CHILD))
             scopes.back() = window;
     }
-    return CallNextHookEx(activation_hook, code, wparam, lparam);
+    return CallNextHookEx(activation_hook.Get(), code, wparam, lparam);
 }
 
 }  // namespace
@@ -29,17 +31,14 @@ LRESULT CALLBACK WatchActivation(int code, WPARAM wparam, LPARAM lparam) {
 WaitScope::WaitScope() {
     Scopes().push_back(nullptr);
     if (!activation_hook)
-        activation_hook =
-            SetWindowsHookExW(WH_CBT, &WatchActivation, nullptr, GetCurrentThreadId());
+        activation_hook.Reset(
+            SetWindowsHookExW(WH_CBT, &WatchActivation, nullptr, GetCurrentThreadId()));
 }
 
 WaitScope::~WaitScope() {
     auto& scopes = Scopes();
     scopes.pop_back();
-    if (scopes.empty() && activation_hook) {
-        UnhookWindowsHookEx(activation_hook);
-        activation_hook = nullptr;
-    }
+    if (scopes.empty()) activation_hook.Reset();
 }
 
 HWND WaitingWindow() {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/errors.h"
+#include "platform/common_controls_win.h"
 #include "platform/error_box_win.h"
 #include "platform/message_loop_win.h"
 #include "platform/text_win.h"
@@ -14,19 +15,6 @@ namespace kyrc {
 namespace {
 
 const wchar_t kHiddenClass[] = L"KyrcHiddenWindow";
-
-// Runs a message handler; an exception ends here, in the application's error box.
-template <typename Result, typename Call>
-Result Guarded(Call call) {
-    try {
-        return call();
-    } catch (const std::exception& e) {
-        HandleException(e);
-    } catch (...) {
-        HandleException(std::runtime_error("不明なエラーが発生しました。"));
-    }
-    return Result();
-}
 
 }  // namespace
 
@@ -87,12 +75,15 @@ LRESULT CALLBACK Window::Trampoline(HWND hwnd, UINT msg, WPARAM wparam, LPARAM l
         self->hwnd_ = nullptr;
         return DefWindowProcW(hwnd, msg, wparam, lparam);
     }
-    return Guarded<LRESULT>([&] { return self->HandleMessage(msg, wparam, lparam); });
+    return RunGuarded(LRESULT(0), [&] { return self->HandleMessage(msg, wparam, lparam); });
 }
 
-HiddenWindow::HiddenWindow(Handler handler) : handler_(std::move(handler)) {
-    if (!RegisterWindowClass(kHiddenClass) ||
-        !Create(kHiddenClass, L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0, nullptr)) {
+HiddenWindow::HiddenWindow(Handler handler, const wchar_t* class_name, const char* failure)
+    : handler_(std::move(handler)) {
+    if (!class_name) class_name = kHiddenClass;
+    if (!RegisterWindowClass(class_name) ||
+        !Create(class_name, L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0, nullptr)) {
+        if (failure) throw EOutOfResources(failure);
         throw EOutOfResources("ウィンドウを作成できません: " + SystemErrorText(GetLastError()));
     }
 }
@@ -138,6 +129,13 @@ bool Dialog::CreateModeless(HINSTANCE instance, const DLGTEMPLATE* dialog_templa
     return hwnd_ != nullptr;
 }
 
+bool Dialog::CreateChild(HINSTANCE instance, const DLGTEMPLATE* dialog_template, HWND parent) {
+    if (hwnd_) return true;
+    CreateDialogIndirectParamW(instance, dialog_template, parent, &Dialog::Trampoline,
+                               reinterpret_cast<LPARAM>(this));
+    return hwnd_ != nullptr;
+}
+
 void Dialog::Destroy() {
     if (hwnd_ && modeless_) DestroyWindow(hwnd_);
 }
@@ -160,7 +158,43 @@ INT_PTR CALLBACK Dialog::Trampoline(HWND hwnd, UINT msg, WPARAM wparam, LPARAM l
         self->hwnd_ = nullptr;
         return FALSE;
     }
-    return Guarded<INT_PTR>([&] { return self->HandleMessage(msg, wparam, lparam); });
+    return RunGuarded(INT_PTR(FALSE), [&] { return self->HandleMessage(msg, wparam, lparam); });
+}
+
+Subclass::~Subclass() { Detach(); }
+
+bool Subclass::Attach(HWND window) {
+    Detach();
+    if (!window || !cc::SetWindowSubclass(window, &Subclass::Trampoline,
+                                          reinterpret_cast<UINT_PTR>(this),
+                                          reinterpret_cast<DWORD_PTR>(this)))
+        return false;
+    hwnd_ = window;
+    return true;
+}
+
+void Subclass::Detach() {
+    if (hwnd_ && IsWindow(hwnd_))
+        cc::RemoveWindowSubclass(hwnd_, &Subclass::Trampoline, reinterpret_cast<UINT_PTR>(this));
+    hwnd_ = nullptr;
+}
+
+LRESULT Subclass::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
+    return CallOriginal(msg, wparam, lparam);
+}
+
+LRESULT Subclass::CallOriginal(UINT msg, WPARAM wparam, LPARAM lparam) {
+    return cc::DefSubclassProc(hwnd_, msg, wparam, lparam);
+}
+
+LRESULT CALLBACK Subclass::Trampoline(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
+                                      UINT_PTR, DWORD_PTR data) {
+    auto* self = reinterpret_cast<Subclass*>(data);
+    if (msg == WM_NCDESTROY) {
+        self->Detach();
+        return cc::DefSubclassProc(hwnd, msg, wparam, lparam);
+    }
+    return RunGuarded(LRESULT(0), [&] { return self->HandleMessage(msg, wparam, lparam); });
 }
 
 }  // namespace kyrc

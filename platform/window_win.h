@@ -1,6 +1,7 @@
 // Windows of ours: one window-procedure trampoline binds the C++ object at WM_NCCREATE (for
-// dialogs at WM_INITDIALOG) and dispatches to its virtual HandleMessage. No exception crosses
-// into the system: the trampoline hands it to HandleException (platform/error_box_win.h).
+// dialogs at WM_INITDIALOG, for subclassed windows at Attach) and dispatches to its virtual
+// HandleMessage. No exception crosses into the system: the trampoline hands it to
+// HandleException through RunGuarded (platform/error_box_win.h).
 #pragma once
 
 #include <windows.h>
@@ -47,8 +48,10 @@ public:
     // Returns true when it handled the message and set result.
     using Handler = std::function<bool(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result)>;
 
-    // Throws EOutOfResources when the window cannot be made.
-    explicit HiddenWindow(Handler handler);
+    // Throws EOutOfResources when the window cannot be made: with failure as its text, or
+    // the system's reason. class_name names a window class of its own that others look for.
+    explicit HiddenWindow(Handler handler, const wchar_t* class_name = nullptr,
+                          const char* failure = nullptr);
     ~HiddenWindow() override;
 
 protected:
@@ -75,6 +78,9 @@ public:
     // Modeless: the message loops pass it its keyboard messages; false on failure.
     bool CreateModeless(HINSTANCE instance, const wchar_t* template_name, HWND parent);
     bool CreateModeless(HINSTANCE instance, const DLGTEMPLATE* dialog_template, HWND parent);
+    // A child dialog (DS_CONTROL) inside parent, such as a page; its parent's dialog manager
+    // handles its keys, and it goes with its parent. False on failure.
+    bool CreateChild(HINSTANCE instance, const DLGTEMPLATE* dialog_template, HWND parent);
     void Destroy();
 
 protected:
@@ -88,6 +94,33 @@ private:
     static INT_PTR CALLBACK Trampoline(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
     HWND hwnd_ = nullptr;
     bool modeless_ = false;
+};
+
+// A window of another class (a system control) whose messages an object of ours sees first,
+// through comctl32's subclassing. Bound from Attach until Detach, the object's end, or the
+// window's.
+class Subclass {
+public:
+    Subclass(const Subclass&) = delete;
+    Subclass& operator=(const Subclass&) = delete;
+    virtual ~Subclass();
+
+    HWND Handle() const { return hwnd_; }
+    // False when the window could not be subclassed.
+    bool Attach(HWND window);
+    void Detach();
+
+protected:
+    Subclass() = default;
+
+    // Default: the window's own procedure (CallOriginal).
+    virtual LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam);
+    LRESULT CallOriginal(UINT msg, WPARAM wparam, LPARAM lparam);
+
+private:
+    static LRESULT CALLBACK Trampoline(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
+                                       UINT_PTR id, DWORD_PTR self);
+    HWND hwnd_ = nullptr;
 };
 
 }  // namespace kyrc

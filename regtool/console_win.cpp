@@ -70,13 +70,8 @@ int Win32Console::ReadByte() {
 std::string Win32Console::DecodeInput(const std::string& bytes) const {
     if (in_is_console_) return bytes;  // already UTF-8
     if (bytes.empty()) return std::string();
-    const UINT code_page = 932;
-    const int n = MultiByteToWideChar(code_page, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                      nullptr, 0);
-    if (n <= 0) return std::string(bytes.size(), '?');
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(code_page, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0], n);
-    return Narrow(wide);
+    const std::string text = FromShiftJis(bytes);
+    return text.empty() ? std::string(bytes.size(), '?') : text;
 }
 
 }  // namespace kyrc

@@ -6,9 +6,10 @@
 
 namespace kyrc {
 
-ControlState::ControlState(ControlOwner& owner, const char* name, const char* parent, int tag,
-                           bool enabled)
-    : owner_(owner), name_(name), parent_(parent), tag_(tag), enabled_(enabled) {}
+ControlState::ControlState(ControlOwner& owner, const ControlPlace& place, bool enabled)
+    : owner_(owner), name_(place.name), parent_(place.parent), tag_(place.tag), enabled_(enabled) {
+    owner_.controls_.push_back(this);
+}
 
 void ControlState::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -16,9 +17,9 @@ void ControlState::SetEnabled(bool enabled) {
     Changed(ChangeKind::Enabled);
 }
 
-CheckBoxState::CheckBoxState(ControlOwner& owner, const char* name, const char* parent, int tag,
-                             bool enabled, bool checked, bool group)
-    : ControlState(owner, name, parent, tag, enabled), checked_(checked), group_(group) {}
+CheckBoxState::CheckBoxState(ControlOwner& owner, const ControlPlace& place, bool enabled,
+                             bool checked, bool group)
+    : ControlState(owner, place, enabled), checked_(checked), group_(group) {}
 
 void CheckBoxState::SetChecked(bool checked) {
     if (checked_ == checked) return;
@@ -26,9 +27,9 @@ void CheckBoxState::SetChecked(bool checked) {
     Changed(ChangeKind::Checked);
 }
 
-TrackBarState::TrackBarState(ControlOwner& owner, const char* name, const char* parent, int min,
-                             int max, int position)
-    : ControlState(owner, name, parent), min_(min), max_(max), position_(position) {}
+TrackBarState::TrackBarState(ControlOwner& owner, const ControlPlace& place, int min, int max,
+                             int position)
+    : ControlState(owner, place), min_(min), max_(max), position_(position) {}
 
 void TrackBarState::SetPosition(int position) {
     position = std::min(std::max(position, min_), max_);
@@ -43,9 +44,9 @@ void EditState::SetText(const std::string& text) {
     Changed(ChangeKind::Text);
 }
 
-SpinEditState::SpinEditState(ControlOwner& owner, const char* name, const char* parent, int tag,
-                             bool enabled, int min_value, int max_value, int value)
-    : EditState(owner, name, parent, tag, enabled), min_value_(min_value), max_value_(max_value) {
+SpinEditState::SpinEditState(ControlOwner& owner, const ControlPlace& place, bool enabled,
+                             int min_value, int max_value, int value)
+    : EditState(owner, place, enabled), min_value_(min_value), max_value_(max_value) {
     text_ = std::to_string(Clamp(value));
 }
 
@@ -95,9 +96,9 @@ void ListBoxState::SetItemIndex(int index) {
     Changed(ChangeKind::ItemIndex);
 }
 
-ItemIndexState::ItemIndexState(ControlOwner& owner, const char* name, const char* parent, int tag,
-                               bool enabled, int count, int item_index, OutOfRange rule)
-    : ControlState(owner, name, parent, tag, enabled),
+ItemIndexState::ItemIndexState(ControlOwner& owner, const ControlPlace& place, bool enabled,
+                               int count, int item_index, OutOfRange rule)
+    : ControlState(owner, place, enabled),
       count_(count),
       item_index_(item_index),
       rule_(rule) {}

@@ -16,22 +16,38 @@ enum class ChangeKind { Enabled, Checked, Position, Text, Items, ItemIndex, HotK
 
 class ControlState;
 
-// Receives every change of the controls it owns.
+// Receives every change of the controls it owns, and lists them.
 class ControlOwner {
 public:
     virtual void ControlChanged(ControlState& control, ChangeKind kind) = 0;
 
+    // Every control of the owner, in the order they were made.
+    const std::vector<ControlState*>& Controls() const { return controls_; }
+
 protected:
+    ControlOwner() = default;
     ~ControlOwner() = default;
+    ControlOwner(const ControlOwner&) = delete;
+    ControlOwner& operator=(const ControlOwner&) = delete;
+
+private:
+    friend class ControlState;
+    std::vector<ControlState*> controls_;
+};
+
+// Where a control sits in its form. parent names the container whose direct child the
+// control is; the group rule and the radio buttons look for siblings among the controls of
+// the same parent.
+struct ControlPlace {
+    const char* name;
+    const char* parent;
+    int tag;
 };
 
 // A plain control: name, parent container, Tag and enabled state (labels, buttons, frames).
 class ControlState {
 public:
-    // parent names the container whose direct child the control is; the group rule and the
-    // radio buttons look for siblings among the controls of the same parent.
-    ControlState(ControlOwner& owner, const char* name, const char* parent, int tag = 0,
-                 bool enabled = true);
+    ControlState(ControlOwner& owner, const ControlPlace& place, bool enabled = true);
     virtual ~ControlState() = default;
     ControlState(const ControlState&) = delete;
     ControlState& operator=(const ControlState&) = delete;
@@ -57,8 +73,8 @@ private:
 // A check box (two states). group: a group check box that drives the siblings of its Tag.
 class CheckBoxState : public ControlState {
 public:
-    CheckBoxState(ControlOwner& owner, const char* name, const char* parent, int tag = 0,
-                  bool enabled = true, bool checked = false, bool group = false);
+    CheckBoxState(ControlOwner& owner, const ControlPlace& place, bool enabled = true,
+                  bool checked = false, bool group = false);
 
     bool Checked() const { return checked_; }
     void SetChecked(bool checked);
@@ -80,8 +96,7 @@ public:
 // A track bar; the position is kept within Min..Max.
 class TrackBarState : public ControlState {
 public:
-    TrackBarState(ControlOwner& owner, const char* name, const char* parent, int min, int max,
-                  int position);
+    TrackBarState(ControlOwner& owner, const ControlPlace& place, int min, int max, int position);
     int Min() const { return min_; }
     int Max() const { return max_; }
     int Position() const { return position_; }
@@ -105,8 +120,8 @@ protected:
 // A spin edit: an edit whose text is read as a number within MinValue..MaxValue.
 class SpinEditState : public EditState {
 public:
-    SpinEditState(ControlOwner& owner, const char* name, const char* parent, int tag,
-                  bool enabled, int min_value, int max_value, int value);
+    SpinEditState(ControlOwner& owner, const ControlPlace& place, bool enabled, int min_value,
+                  int max_value, int value);
     int MinValue() const { return min_value_; }
     int MaxValue() const { return max_value_; }
     // The text as an integer, MinValue when it is none; not brought into range.
@@ -147,8 +162,8 @@ private:
 class ItemIndexState : public ControlState {
 public:
     enum class OutOfRange { Clamp, SelectNone };
-    ItemIndexState(ControlOwner& owner, const char* name, const char* parent, int tag,
-                   bool enabled, int count, int item_index, OutOfRange rule);
+    ItemIndexState(ControlOwner& owner, const ControlPlace& place, bool enabled, int count,
+                   int item_index, OutOfRange rule);
     int Count() const { return count_; }
     int ItemIndex() const { return item_index_; }
     void SetItemIndex(int index);

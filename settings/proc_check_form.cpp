@@ -36,14 +36,14 @@ void SortedItems::Delete(int index) {
     if (index >= 0 && index < Count()) items_.erase(items_.begin() + index);
 }
 
-SortedItems ListRunningProcesses(TToolHelp& toolHelp) {
+SortedItems ListRunningProcesses(TToolHelp& tool_help) {
     SortedItems running;
     ProcessEntry entry;
-    ProcessSnapshot snapshot = toolHelp.FirstProcess(entry);
+    ProcessSnapshot snapshot = tool_help.FirstProcess(entry);
     if (!snapshot) return running;
     do {
-        running.Add(ProgramName(entry.exeFile));
-    } while (toolHelp.NextProcess(snapshot, entry));
+        running.Add(ProgramName(entry.exe_file));
+    } while (tool_help.NextProcess(snapshot, entry));
     return running;
 }
 

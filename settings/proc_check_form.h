@@ -35,7 +35,7 @@ private:
 
 // The upper-cased file names of the running processes, sorted; empty without a snapshot.
 // Two copies of one program give two items.
-SortedItems ListRunningProcesses(TToolHelp& toolHelp);
+SortedItems ListRunningProcesses(TToolHelp& tool_help);
 
 // CheckProcList and its rules. Every change reports the index it touched, so that a list box
 // mirroring it can follow.

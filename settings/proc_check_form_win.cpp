@@ -2,8 +2,6 @@
 
 #include <commdlg.h>
 
-#include <exception>
-
 #include "platform/common_controls_win.h"
 #include "platform/error_box_win.h"
 #include "platform/text_win.h"
@@ -48,11 +46,7 @@ TProcCheckForm::TProcCheckForm(Registry& registry, std::unique_ptr<ToolHelpFunct
 TProcCheckForm::~TProcCheckForm() = default;
 
 void TProcCheckForm::FormCreate() {
-    try {
-        check_.Load(registry_);
-    } catch (const std::exception& e) {
-        HandleException(e);
-    }
+    RunGuarded([this] { check_.Load(registry_); });
 }
 
 void TProcCheckForm::ShowModal(HWND owner) {
@@ -120,20 +114,12 @@ void TProcCheckForm::DeleteBtnClick() {
 }
 
 void TProcCheckForm::OkBtnClick() {
-    try {
-        check_.Save(registry_);
-    } catch (const std::exception& e) {
-        HandleException(e);
-    }
+    RunGuarded([this] { check_.Save(registry_); });
     EndDialog(Handle(), IDOK);
 }
 
 void TProcCheckForm::CancelBtnClick() {
-    try {
-        check_.Load(registry_);
-    } catch (const std::exception& e) {
-        HandleException(e);
-    }
+    RunGuarded([this] { check_.Load(registry_); });
     EndDialog(Handle(), IDCANCEL);
 }
 

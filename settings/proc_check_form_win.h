@@ -12,7 +12,7 @@
 #include "core/registry.h"
 #include "platform/window_win.h"
 #include "settings/proc_check_form.h"
-#include "shell/form_layout_win.h"
+#include "platform/form_layout_win.h"
 #include "shell/scl_list_box_win.h"
 
 namespace kyrc {

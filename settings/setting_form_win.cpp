@@ -1,230 +1,50 @@
 #include "settings/setting_form_win.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
-#include <shlobj.h>
 
 #include <algorithm>
-#include <cstddef>
-#include <cwchar>
 #include <cstring>
-#include <stdexcept>
 
-#include "platform/common_controls_win.h"
 #include "core/errors.h"
 #include "core/shortcut.h"
+#include "platform/common_controls_win.h"
 #include "platform/error_box_win.h"
+#include "platform/form_layout_win.h"
 #include "platform/text_win.h"
 #include "platform/waiting_window_win.h"
+#include "settings/pickers_win.h"
+#include "settings/setting_form_controls.h"
 #include "settings/settings_store.h"
-
-#if __has_include("app/res/resource.h")
-#include "app/res/resource.h"
-#endif
 
 namespace kyrc {
 
 namespace {
 
-// ---- the form description ----
+using Kind = ControlKind;
 
-enum class Kind { Frame, Label, Check, Radio, Button, Edit, Spin, Track, List, Combo, HotKey, Icon };
-
-constexpr int kFormPage = -1;  // the buttons below the pages
-
-struct ControlDef {
-    int page;               // SettingPage index, or kFormPage
-    const char* name;       // holder name where the holder has the control
-    Kind kind;
-    const char* caption;
-    int x, y, w, h;         // 96-DPI pixels inside the page (inside the client for the form)
-    int help;               // HelpContext; 0 takes the container's
-    const char* container;  // the frame around the control; nullptr for the page
-};
-
-constexpr int P1 = 0, P2 = 1, PP = 2, PH = 3, PS = 4, PE = 5, PO = 6;
-
-// In tab order. Frames come before what they hold; a label before the control it names.
-const ControlDef kControls[] = {
-    // BasePage
-    {P1, "GroupBox1", Kind::Frame, "壁紙フォルダ（最大20）", 8, 6, 380, 128, 11, nullptr},
-    {P1, "FolderListBox", Kind::List, "", 18, 26, 278, 98, 11, "GroupBox1"},
-    {P1, "AddBtn", Kind::Button, "追加(&P)", 304, 26, 74, 24, 11, "GroupBox1"},
-    {P1, "DeleteBtn", Kind::Button, "削除(&D)", 304, 56, 74, 24, 11, "GroupBox1"},
-    {P1, "GroupBox2", Kind::Frame, "自動変更間隔(&T)", 8, 142, 380, 104, 12, nullptr},
-    {P1, "TimeBar", Kind::Track, "", 14, 162, 262, 34, 12, "GroupBox2"},
-    {P1, "TimeEdit", Kind::Spin, "", 282, 166, 52, 21, 12, "GroupBox2"},
-    {P1, "Label8", Kind::Label, "分ごと", 340, 169, 44, 16, 0, "GroupBox2"},
-    {P1, "NotTimerCheck", Kind::Check, "自動壁紙変更を行わない(&X)", 18, 212, 300, 20, 13,
-     "GroupBox2"},
-    // BasePage2
-    {P2, "GroupBox3", Kind::Frame, "スタイル", 8, 2, 380, 100, 0, nullptr},
-    {P2, "TileRadio", Kind::Radio, "並べる(&T)", 18, 18, 190, 19, 21, "GroupBox3"},
-    {P2, "CenterRadio", Kind::Radio, "中央に表示する(&C)", 18, 37, 190, 19, 21, "GroupBox3"},
-    {P2, "AutoRadio", Kind::Radio, "壁紙のサイズで判断する(&E)", 18, 56, 200, 19, 22,
-     "GroupBox3"},
-    {P2, "Label4", Kind::Label, "しきい値", 222, 58, 54, 16, 0, "GroupBox3"},
-    {P2, "Border", Kind::Spin, "", 278, 55, 52, 21, 22, "GroupBox3"},
-    {P2, "Label5", Kind::Label, "%", 334, 58, 20, 16, 0, "GroupBox3"},
-    {P2, "StretchCheck", Kind::Check, "中央に表示時は、画面の大きさに合わせる(P&lus! Only)",
-     18, 77, 362, 19, 23, "GroupBox3"},
-    {P2, "ArrayGroup", Kind::Frame, "張り替え順序", 8, 104, 380, 60, 24, nullptr},
-    {P2, "ArrayGroup0", Kind::Radio, "ﾌｧｲﾙ名順(&F)", 18, 120, 170, 19, 0, "ArrayGroup"},
-    {P2, "ArrayGroup1", Kind::Radio, "ﾌｧｲﾙ名逆順(&P)", 18, 140, 170, 19, 0, "ArrayGroup"},
-    {P2, "ArrayGroup2", Kind::Radio, "ランダム(&R)", 200, 120, 170, 19, 0, "ArrayGroup"},
-    {P2, "ArrayGroup3", Kind::Radio, "シャッフル(&S)", 200, 140, 170, 19, 0, "ArrayGroup"},
-    {P2, "GroupBox10", Kind::Frame, "JPEGﾌｧｲﾙ", 8, 166, 380, 94, 0, nullptr},
-    {P2, "JpegCheck", Kind::Check, "JPEGﾌｧｲﾙも壁紙にする(&J)", 18, 182, 250, 19, 25,
-     "GroupBox10"},
-    {P2, "JpegTo8bit", Kind::Check, "JPEGは256色に減色(&S)", 18, 201, 250, 19, 26,
-     "GroupBox10"},
-    {P2, "Label7", Kind::Label, "ﾃﾝﾎﾟﾗﾘﾌｫﾙﾀﾞ(&M)", 18, 230, 92, 16, 0, "GroupBox10"},
-    {P2, "TempFolderEdit", Kind::Edit, "", 112, 227, 192, 21, 27, "GroupBox10"},
-    {P2, "TempBrowseBtn", Kind::Button, "参照(&B)", 310, 226, 70, 24, 27, "GroupBox10"},
-    // PanicPage
-    {PP, "GroupBox4", Kind::Frame, "パニック壁紙ファイル(&P)", 8, 6, 380, 56, 31, nullptr},
-    {PP, "PanicFileEdit", Kind::Edit, "", 18, 28, 282, 21, 31, "GroupBox4"},
-    {PP, "PanicBrouse", Kind::Button, "参照(&B)", 306, 27, 74, 24, 31, "GroupBox4"},
-    {PP, "GroupBox5", Kind::Frame, "スタイル", 8, 70, 380, 86, 21, nullptr},
-    {PP, "PTileRadio", Kind::Radio, "並べる(&T)", 18, 88, 200, 19, 21, "GroupBox5"},
-    {PP, "PCenterRadio", Kind::Radio, "中央に表示する(&C)", 18, 108, 200, 19, 21, "GroupBox5"},
-    {PP, "PStretchCheck", Kind::Check, "画面の大きさに合わせる(P&lus! Only)", 38, 128, 300, 19,
-     21, "GroupBox5"},
-    {PP, "PSuspendCheck", Kind::Check, "パニック後、一時停止する(&S)", 18, 168, 340, 19, 32,
-     nullptr},
-    {PP, "PanicBlack", Kind::Check, "パニック時に画面をブラックアウトする(&O)", 18, 192, 340,
-     19, 33, nullptr},
-    // HotkeyPage
-    {PH, "Label6", Kind::Label, "各機能を呼び出すホットキーを以下に指定してください", 18, 16,
-     362, 16, 0, nullptr},
-    {PH, "Label1", Kind::Label, "パニック壁紙変更", 30, 53, 120, 16, 0, nullptr},
-    {PH, "PanicKey", Kind::HotKey, "", 156, 50, 200, 22, 41, nullptr},
-    {PH, "Label2", Kind::Label, "壁紙の強制変更", 30, 89, 120, 16, 0, nullptr},
-    {PH, "ForceKey", Kind::HotKey, "", 156, 86, 200, 22, 42, nullptr},
-    {PH, "Label3", Kind::Label, "一時停止トグル", 30, 125, 120, 16, 0, nullptr},
-    {PH, "SuspendKey", Kind::HotKey, "", 156, 122, 200, 22, 43, nullptr},
-    // StartPage
-    {PS, "GroupBox7", Kind::Frame, "起動時の動作", 8, 6, 380, 94, 51, nullptr},
-    {PS, "StartChangeCheck", Kind::Check, "起動時に壁紙を変更する(&S)", 18, 24, 300, 19, 51,
-     "GroupBox7"},
-    {PS, "StartAutoSet", Kind::Radio, "壁紙は自動で決定(&U)", 36, 47, 260, 19, 51,
-     "GroupBox7"},
-    {PS, "StartManSet", Kind::Radio, "壁紙を指定(&M)", 36, 70, 260, 19, 51, "GroupBox7"},
-    {PS, "StartGroupBox", Kind::Frame, "指定壁紙の設定", 8, 108, 380, 116, 52, nullptr},
-    {PS, "StartBmpEdit", Kind::Edit, "", 18, 130, 282, 21, 52, "StartGroupBox"},
-    {PS, "StartBmpBrouse", Kind::Button, "参照(&B)", 306, 129, 74, 24, 52, "StartGroupBox"},
-    {PS, "STileRadio", Kind::Radio, "並べる(&T)", 18, 158, 200, 19, 52, "StartGroupBox"},
-    {PS, "SCenterRadio", Kind::Radio, "中央に表示する(&C)", 18, 178, 200, 19, 52,
-     "StartGroupBox"},
-    {PS, "SStretchCheck", Kind::Check, "画面の大きさに合わせる(P&lus! Only)", 38, 198, 300, 19,
-     52, "StartGroupBox"},
-    // EndPage
-    {PE, "GroupBox9", Kind::Frame, "終了時の動作", 8, 6, 380, 94, 61, nullptr},
-    {PE, "EndChangeCheck", Kind::Check, "Windows終了時に壁紙を変更しておく(&E)", 18, 24, 340,
-     19, 61, "GroupBox9"},
-    {PE, "EndAutoSet", Kind::Radio, "壁紙は自動で決定(&U)", 36, 47, 260, 19, 61, "GroupBox9"},
-    {PE, "EndManSet", Kind::Radio, "壁紙を指定(&M)", 36, 70, 260, 19, 61, "GroupBox9"},
-    {PE, "EndGroupBox", Kind::Frame, "指定壁紙の設定", 8, 108, 380, 116, 52, nullptr},
-    {PE, "EndBmpEdit", Kind::Edit, "", 18, 130, 282, 21, 52, "EndGroupBox"},
-    {PE, "EndBmpBrouse", Kind::Button, "参照(&B)", 306, 129, 74, 24, 52, "EndGroupBox"},
-    {PE, "ETileRadio", Kind::Radio, "並べる(&T)", 18, 158, 200, 19, 52, "EndGroupBox"},
-    {PE, "ECenterRadio", Kind::Radio, "中央に表示する(&C)", 18, 178, 200, 19, 52,
-     "EndGroupBox"},
-    {PE, "EStretchCheck", Kind::Check, "画面の大きさに合わせる(P&lus! Only)", 38, 198, 300, 19,
-     52, "EndGroupBox"},
-    // OtherPage
-    {PO, "GroupBox6", Kind::Frame, "オプション", 8, 2, 380, 118, 0, nullptr},
-    {PO, "SplashCheck", Kind::Check, "壁紙変更時にメッセージを表示(&M)", 18, 18, 300, 19, 71,
-     "GroupBox6"},
-    {PO, "Label9", Kind::Label, "表示位置(&P)", 36, 44, 80, 16, 0, "GroupBox6"},
-    {PO, "SplashPosBox", Kind::Combo, "", 118, 40, 110, 200, 71, "GroupBox6"},
-    {PO, "Label10", Kind::Label, "ﾀｽｸﾄﾚｲｱｲｺﾝ(&I)", 18, 70, 110, 16, 0, "GroupBox6"},
-    {PO, "IconRadio1", Kind::Radio, "ｱｲｺﾝ1", 36, 92, 64, 19, 79, "GroupBox6"},
-    {PO, "IconRadio2", Kind::Radio, "ｱｲｺﾝ2", 160, 92, 64, 19, 79, "GroupBox6"},
-    {PO, "Icon1", Kind::Icon, "", 102, 84, 32, 32, 0, "GroupBox6"},
-    {PO, "Icon2", Kind::Icon, "", 226, 84, 32, 32, 0, "GroupBox6"},
-    {PO, "GroupBox8", Kind::Frame, "自動変更の停止オプション", 8, 124, 232, 136, 0, nullptr},
-    {PO, "ZoomCheck", Kind::Check, "最大化ウィンドウ(&Z)", 18, 142, 210, 19, 72, "GroupBox8"},
-    {PO, "SSCheck", Kind::Check, "スクリーンセーバー(&S)", 18, 163, 210, 19, 74, "GroupBox8"},
-    {PO, "AppCheck", Kind::Check, "他のアプリケーション(&O)", 18, 184, 210, 19, 75,
-     "GroupBox8"},
-    {PO, "AppSetBtn", Kind::Button, "監視するｱﾌﾟﾘｹｰｼｮﾝの登録(&R)", 36, 208, 192, 24, 75,
-     "GroupBox8"},
-    {PO, "ComGroup", Kind::Frame, "シリアル通信ポート", 248, 124, 140, 136, 73, nullptr},
-    {PO, "Com1", Kind::Check, "COM&1", 262, 142, 100, 19, 73, "ComGroup"},
-    {PO, "Com2", Kind::Check, "COM&2", 262, 163, 100, 19, 73, "ComGroup"},
-    {PO, "Com3", Kind::Check, "COM&3", 262, 184, 100, 19, 73, "ComGroup"},
-    {PO, "Com4", Kind::Check, "COM&4", 262, 205, 100, 19, 73, "ComGroup"},
-    {PO, "Com5", Kind::Check, "COM&5", 262, 226, 100, 19, 73, "ComGroup"},
-    // Below the pages
-    {kFormPage, "OKBtn", Kind::Button, "OK", 82, 326, 76, 24, 0, nullptr},
-    {kFormPage, "CancelBtn", Kind::Button, "キャンセル", 164, 326, 76, 24, 0, nullptr},
-    {kFormPage, "UpdateBtn", Kind::Button, "更新(&A)", 246, 326, 76, 24, 0, nullptr},
-    {kFormPage, "HelpBtn", Kind::Button, "ヘルプ(&H)", 328, 326, 76, 24, 0, nullptr},
-};
-
-const char* const kPageCaptions[] = {"基本設定１", "基本設定２", "パニック壁紙", "ホットキー",
-                                     "起動時の動作", "終了時の動作", "その他"};
-const char* const kSplashPositions[] = {"中央", "左上", "右上", "左下", "右下"};
-
-constexpr int kClientWidth = 412, kClientHeight = 353;
-constexpr int kTabHeight = 321;
 constexpr int kFirstId = 1100;
 constexpr int kUpDownOffset = 500;
 constexpr int kUpdateId = 1001;
 constexpr int kTabId = 1002;
 
 int IdOf(size_t index) {
-    const char* name = kControls[index].name;
+    const char* name = FormControls()[index].name;
     if (!std::strcmp(name, "OKBtn")) return IDOK;
     if (!std::strcmp(name, "CancelBtn")) return IDCANCEL;
     if (!std::strcmp(name, "UpdateBtn")) return kUpdateId;
     if (!std::strcmp(name, "HelpBtn")) return IDHELP;
+    if (!std::strcmp(name, "PageControl1")) return kTabId;
     return kFirstId + static_cast<int>(index);
 }
 
-const ControlDef* FindDef(const std::string& name) {
-    for (const ControlDef& def : kControls)
-        if (name == def.name) return &def;
-    return nullptr;
+// The dialog and its pages: the controls are made in code, in pixels.
+DialogTemplate FormTemplate() {
+    return DialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK,
+                          WS_EX_CONTEXTHELP | WS_EX_CONTROLPARENT, L"ZADAzirodoの設定", 100, 100);
 }
 
-// An empty dialog template: the controls are made in code, in pixels.
-struct alignas(4) EmptyTemplate {
-    DLGTEMPLATE dialog;
-    WORD menu, window_class, title[32];
-};
-
-EmptyTemplate MakeTemplate(DWORD style, DWORD ex_style, const wchar_t* title) {
-    EmptyTemplate t{};
-    t.dialog.style = style;
-    t.dialog.dwExtendedStyle = ex_style;
-    t.dialog.cx = 100;
-    t.dialog.cy = 100;
-    for (size_t i = 0; title[i] && i + 1 < sizeof t.title / sizeof t.title[0]; ++i)
-        t.title[i] = title[i];
-    return t;
-}
-
-int WindowDpi(HWND hwnd) {
-    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    static const auto get_dpi = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    if (get_dpi) {
-        const UINT dpi = get_dpi(hwnd);
-        if (dpi) return static_cast<int>(dpi);
-    }
-    const HDC dc = GetDC(nullptr);
-    const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc) ReleaseDC(nullptr, dc);
-    return dpi > 0 ? dpi : 96;
-}
-
-std::wstring WindowText(HWND hwnd) {
-    const int length = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(hwnd, &text[0], length + 1)));
-    return text;
+DialogTemplate PageTemplate() {
+    return DialogTemplate(WS_CHILD | DS_CONTROL | DS_3DLOOK, WS_EX_CONTROLPARENT, L"", 100, 100);
 }
 
 }  // namespace
@@ -236,9 +56,9 @@ uint16_t ShortCutFromHotKeyValue(WORD value, bool& extended) {
     extended = (flags & HOTKEYF_EXT) != 0;
     uint16_t shortcut = LOBYTE(value);
     if (!shortcut) return 0;
-    if (flags & HOTKEYF_SHIFT) shortcut |= 0x2000;
-    if (flags & HOTKEYF_CONTROL) shortcut |= 0x4000;
-    if (flags & HOTKEYF_ALT) shortcut |= 0x8000;
+    if (flags & HOTKEYF_SHIFT) shortcut |= scShift;
+    if (flags & HOTKEYF_CONTROL) shortcut |= scCtrl;
+    if (flags & HOTKEYF_ALT) shortcut |= scAlt;
     return shortcut;
 }
 
@@ -246,9 +66,9 @@ WORD HotKeyValueFromShortCut(uint16_t shortcut, bool extended) {
     const unsigned key = shortcut & 0xFF;
     if (!key) return 0;
     unsigned flags = 0;
-    if (shortcut & 0x2000) flags |= HOTKEYF_SHIFT;
-    if (shortcut & 0x4000) flags |= HOTKEYF_CONTROL;
-    if (shortcut & 0x8000) flags |= HOTKEYF_ALT;
+    if (shortcut & scShift) flags |= HOTKEYF_SHIFT;
+    if (shortcut & scCtrl) flags |= HOTKEYF_CONTROL;
+    if (shortcut & scAlt) flags |= HOTKEYF_ALT;
     if (extended) flags |= HOTKEYF_EXT;
     return MAKEWORD(key, flags);
 }
@@ -259,16 +79,16 @@ namespace {
 
 // The dialog whose keys the message filter looks at; one is shown at a time.
 TSettingForm* filtered_form = nullptr;
-HHOOK key_filter = nullptr;
+HookHandle key_filter;
 
 }  // namespace
 
 TSettingForm::TSettingForm(SettingsHolder& holder, Registry& registry,
-                           const SystemFolders& folders, Callbacks callbacks)
+                           const SystemFolders& folders, Callbacks callbacks, Icons icons)
     : holder_(holder), registry_(registry), folders_(folders),
-      callbacks_(std::move(callbacks)) {
-    if (!callbacks_.browseFolder) callbacks_.browseFolder = &BrowseForFolder;
-    if (!callbacks_.openPicture) callbacks_.openPicture = &OpenPictureFile;
+      callbacks_(std::move(callbacks)), icon_names_{icons.icon1, icons.icon2} {
+    if (!callbacks_.browse_folder) callbacks_.browse_folder = &BrowseForFolder;
+    if (!callbacks_.open_picture) callbacks_.open_picture = &OpenPictureFile;
 }
 
 TSettingForm::~TSettingForm() {
@@ -279,12 +99,8 @@ TSettingForm::~TSettingForm() {
     Teardown();
 }
 
-void TSettingForm::LoadAtStart(bool appCheckAvailable) {
-    try {
-        CreateSettings(holder_, registry_, folders_, appCheckAvailable);
-    } catch (const std::exception& e) {
-        HandleException(e);
-    }
+void TSettingForm::LoadAtStart(bool app_check_available) {
+    RunGuarded([&] { CreateSettings(holder_, registry_, folders_, app_check_available); });
 }
 
 // The common controls load with the first window that needs them, not with the program.
@@ -301,23 +117,19 @@ void TSettingForm::ShowModalOrActivate(HWND owner) {
         SetForegroundWindow(Handle());
         return;
     }
-    static const EmptyTemplate tpl =
-        MakeTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK,
-                     WS_EX_CONTEXTHELP | WS_EX_CONTROLPARENT, L"ZADAzirodoの設定");
+    const DialogTemplate form = FormTemplate();
     RegisterControlClasses();
     modal_ = true;
-    ShowModal(GetModuleHandleW(nullptr), &tpl.dialog, owner);
+    ShowModal(GetModuleHandleW(nullptr), form.Get(), owner);
     modal_ = false;
 }
 
 bool TSettingForm::ShowModeless(HWND owner) {
     if (Handle()) return true;
-    static const EmptyTemplate tpl =
-        MakeTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK,
-                     WS_EX_CONTEXTHELP | WS_EX_CONTROLPARENT, L"ZADAzirodoの設定");
+    const DialogTemplate form = FormTemplate();
     RegisterControlClasses();
     modal_ = false;
-    if (!CreateModeless(GetModuleHandleW(nullptr), &tpl.dialog, owner)) return false;
+    if (!CreateModeless(GetModuleHandleW(nullptr), form.Get(), owner)) return false;
     ShowWindow(Handle(), SW_SHOW);
     return true;
 }
@@ -332,16 +144,6 @@ HWND TSettingForm::Control(const std::string& name) const {
     const auto found = windows_.find(name);
     return found == windows_.end() ? nullptr : found->second;
 }
-
-int TSettingForm::HelpContextOf(const std::string& name) {
-    for (const ControlDef* def = FindDef(name); def; def = def->container ? FindDef(def->container)
-                                                                         : nullptr) {
-        if (def->help) return def->help;
-    }
-    return 0;
-}
-
-int TSettingForm::Scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
 
 void TSettingForm::Close(INT_PTR result) {
     if (!Handle()) return;
@@ -397,25 +199,62 @@ INT_PTR TSettingForm::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
     return Dialog::HandleMessage(msg, wparam, lparam);
 }
 
-INT_PTR CALLBACK TSettingForm::PageProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-    if (msg == WM_INITDIALOG) {
-        SetWindowLongPtrW(hwnd, DWLP_USER, lparam);
-        return FALSE;
-    }
-    auto* self = reinterpret_cast<TSettingForm*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-    if (!self) return FALSE;
-    try {
-        INT_PTR result = 0;
-        if (self->ControlMessage(msg, wparam, lparam, result)) {
-            SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, result);
+// A page: a child dialog whose controls' messages the form handles.
+class TSettingForm::Page : public Dialog {
+public:
+    explicit Page(TSettingForm& form) : form_(form) {}
+    using Dialog::CreateChild;
+
+protected:
+    INT_PTR HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override {
+        if (msg == WM_INITDIALOG) return FALSE;
+        // A handler that fails has still handled the message.
+        return RunGuarded(INT_PTR(TRUE), [&]() -> INT_PTR {
+            INT_PTR result = 0;
+            if (!form_.ControlMessage(msg, wparam, lparam, result)) return FALSE;
+            SetWindowLongPtrW(Handle(), DWLP_MSGRESULT, result);
             return TRUE;
-        }
-    } catch (const std::exception& e) {
-        HandleException(e);
-        return TRUE;
+        });
     }
-    return FALSE;
-}
+
+private:
+    TSettingForm& form_;
+};
+
+// A hotkey control: what it refuses is not taken, and leaving it ends its edit.
+class TSettingForm::HotKeyEdit : public Subclass {
+public:
+    HotKeyEdit(TSettingForm& form, HWND control) : form_(form) { Attach(control); }
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override {
+        if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN || msg == WM_CHAR || msg == WM_SYSCHAR) {
+            // The control's rules turn a refused combination into a bare key, which a global
+            // hotkey would take from every program: such a key is not taken at all.
+            const WORD before = LOWORD(SendMessageW(Handle(), HKM_GETHOTKEY, 0, 0));
+            const LRESULT result = CallOriginal(msg, wparam, lparam);
+            bool extended = false;
+            const uint16_t now = ShortCutFromHotKeyValue(
+                LOWORD(SendMessageW(Handle(), HKM_GETHOTKEY, 0, 0)), extended);
+            if (now && !IsGlobalShortCut(now)) {
+                SendMessageW(Handle(), HKM_SETHOTKEY, before, 0);
+                RunGuarded([&] { form_.ReadHotKey(Handle()); });
+            }
+            return result;
+        }
+        if (msg == WM_KILLFOCUS) {
+            const LRESULT result = CallOriginal(msg, wparam, lparam);
+            RunGuarded([&] {
+                if (!form_.syncing_ && !form_.closing_) form_.OnHotKeyExit(Handle());
+            });
+            return result;
+        }
+        return CallOriginal(msg, wparam, lparam);
+    }
+
+private:
+    TSettingForm& form_;
+};
 
 bool TSettingForm::ControlMessage(UINT msg, WPARAM wparam, LPARAM lparam, INT_PTR& result) {
     switch (msg) {
@@ -444,25 +283,16 @@ bool TSettingForm::ControlMessage(UINT msg, WPARAM wparam, LPARAM lparam, INT_PT
 void TSettingForm::InitDialog() {
     const HWND dlg = Handle();
     closing_ = false;
-    dpi_ = WindowDpi(dlg);
 
-    // Size and place: client 412 x 353 at 96 DPI, centred on the work area.
-    RECT rc{0, 0, Scale(kClientWidth), Scale(kClientHeight)};
-    AdjustWindowRectEx(&rc, static_cast<DWORD>(GetWindowLongPtrW(dlg, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(dlg, GWL_EXSTYLE)));
-    const int width = rc.right - rc.left, height = rc.bottom - rc.top;
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    SetWindowPos(dlg, nullptr, work.left + (work.right - work.left - width) / 2,
-                 work.top + (work.bottom - work.top - height) / 2, width, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    fixed_width_ = width;
-    fixed_height_ = height;
+    // The client keeps its size at the system DPI, centred like our other windows.
+    SetClientSizeCentred(dlg, kFormClientWidth, kFormClientHeight);
+    RECT outer{};
+    GetWindowRect(dlg, &outer);
+    fixed_width_ = outer.right - outer.left;
+    fixed_height_ = outer.bottom - outer.top;
 
-    font_ = CreateFontW(-Scale(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_DONTCARE, L"MS UI Gothic");
-    SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    font_ = MakeFont(L"MS UI Gothic", 12);
+    SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
 
     CreateControls();
     listener_ = holder_.Subscribe(
@@ -478,21 +308,20 @@ void TSettingForm::InitDialog() {
     // first: the page keys are taken there, before the focused control sees them.
     filtered_form = this;
     if (!key_filter)
-        key_filter = SetWindowsHookExW(WH_MSGFILTER, &KeyFilter, nullptr, GetCurrentThreadId());
+        key_filter.Reset(
+            SetWindowsHookExW(WH_MSGFILTER, &KeyFilter, nullptr, GetCurrentThreadId()));
     // A second start allowed this process the foreground.
     if (modal_) SetForegroundWindow(dlg);
 }
 
 LRESULT CALLBACK TSettingForm::KeyFilter(int code, WPARAM wparam, LPARAM lparam) {
-    if (code == MSGF_DIALOGBOX && filtered_form) {
-        try {
-            if (filtered_form->PageKey(*reinterpret_cast<const MSG*>(lparam))) return TRUE;
-        } catch (const std::exception& e) {
-            HandleException(e);
-            return TRUE;
-        }
-    }
-    return CallNextHookEx(key_filter, code, wparam, lparam);
+    // A key whose page turn fails is taken all the same.
+    if (code == MSGF_DIALOGBOX && filtered_form &&
+        RunGuarded(true, [&] {
+            return filtered_form->PageKey(*reinterpret_cast<const MSG*>(lparam));
+        }))
+        return TRUE;
+    return CallNextHookEx(key_filter.Get(), code, wparam, lparam);
 }
 
 bool TSettingForm::PageKey(const MSG& msg) {
@@ -529,20 +358,21 @@ void TSettingForm::TurnPage(int step) {
 void TSettingForm::CreateControls() {
     const HWND dlg = Handle();
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    HFONT font = font_ ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    HFONT font = font_ ? font_.Get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     auto set_font = [font](HWND hwnd) {
         SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     };
 
+    const FormControl& tabs = *FindFormControl("PageControl1");
     tab_ = CreateWindowExW(0, WC_TABCONTROLW, L"",
                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | TCS_MULTILINE,
-                           0, 0, Scale(kClientWidth), Scale(kTabHeight), dlg,
+                           Scale(tabs.x), Scale(tabs.y), Scale(tabs.w), Scale(tabs.h), dlg,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTabId)), instance,
                            nullptr);
     set_font(tab_);
-    windows_["PageControl1"] = tab_;
-    names_[tab_] = "PageControl1";
-    for (int i = 0; i < 7; ++i) {
+    windows_[tabs.name] = tab_;
+    names_[tab_] = tabs.name;
+    for (int i = 0; i < kPageCount; ++i) {
         std::wstring caption = Widen(kPageCaptions[i]);
         TCITEMW item{};
         item.mask = TCIF_TEXT;
@@ -550,17 +380,17 @@ void TSettingForm::CreateControls() {
         SendMessageW(tab_, TCM_INSERTITEMW, static_cast<WPARAM>(i),
                      reinterpret_cast<LPARAM>(&item));
     }
-    RECT display{0, 0, Scale(kClientWidth), Scale(kTabHeight)};
+    RECT display{Scale(tabs.x), Scale(tabs.y), Scale(tabs.x + tabs.w), Scale(tabs.y + tabs.h)};
     SendMessageW(tab_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
 
-    static const EmptyTemplate page_tpl =
-        MakeTemplate(WS_CHILD | DS_CONTROL | DS_3DLOOK, WS_EX_CONTROLPARENT, L"");
-    static const char* const kPageNames[] = {"BasePage",  "BasePage2", "PanicPage", "HotkeyPage",
-                                             "StartPage", "EndPage",   "OtherPage"};
+    // The windows of the last showing are gone: so are their pages' bindings.
+    page_dialogs_.clear();
     pages_.clear();
-    for (int i = 0; i < 7; ++i) {
-        const HWND page = CreateDialogIndirectParamW(instance, &page_tpl.dialog, dlg, &PageProc,
-                                                     reinterpret_cast<LPARAM>(this));
+    const DialogTemplate page_template = PageTemplate();
+    for (int i = 0; i < kPageCount; ++i) {
+        page_dialogs_.push_back(std::make_unique<Page>(*this));
+        page_dialogs_.back()->CreateChild(instance, page_template.Get(), dlg);
+        const HWND page = page_dialogs_.back()->Handle();
         SetWindowPos(page, HWND_TOP, display.left, display.top, display.right - display.left,
                      display.bottom - display.top, SWP_NOACTIVATE);
         set_font(page);
@@ -571,8 +401,10 @@ void TSettingForm::CreateControls() {
 
     const int icon_size = Scale(32);
     Kind previous = Kind::Frame;
-    for (size_t i = 0; i < sizeof kControls / sizeof kControls[0]; ++i) {
-        const ControlDef& def = kControls[i];
+    const std::vector<FormControl>& controls = FormControls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const FormControl& def = controls[i];
+        if (def.kind == Kind::Tabs) continue;  // made above
         const HWND parent = def.page == kFormPage ? dlg : pages_[static_cast<size_t>(def.page)];
         const wchar_t* cls = L"BUTTON";
         DWORD style = WS_CHILD | WS_VISIBLE;
@@ -614,6 +446,7 @@ void TSettingForm::CreateControls() {
             ex_style = WS_EX_CLIENTEDGE;
             break;
         case Kind::Icon: cls = L"STATIC"; style |= SS_ICON | SS_CENTERIMAGE; break;
+        case Kind::Tabs: break;
         }
         // Radio buttons in a row form one group; everything else starts its own.
         if (def.kind != Kind::Radio) style |= WS_GROUP;
@@ -652,20 +485,18 @@ void TSettingForm::CreateControls() {
         } else if (def.kind == Kind::HotKey) {
             // Refused: a key without modifier and a key with Shift alone; no default modifier.
             SendMessageW(hwnd, HKM_SETRULES, HKCOMB_NONE | HKCOMB_S, MAKELPARAM(0, 0));
-            cc::SetWindowSubclass(hwnd, &HotKeyProc, 1, reinterpret_cast<DWORD_PTR>(this));
+            hotkeys_.push_back(std::make_unique<HotKeyEdit>(*this, hwnd));
         } else if (def.kind == Kind::Combo) {
             for (const char* item : kSplashPositions)
                 SendMessageW(hwnd, CB_ADDSTRING, 0,
                              reinterpret_cast<LPARAM>(Widen(item).c_str()));
         } else if (def.kind == Kind::Icon) {
-#ifdef IDI_NORMAL
             const int slot = def.name == std::string("Icon1") ? 0 : 1;
-            const int resource = slot == 0 ? IDI_NORMAL : IDI_OLD;
-            icons_[slot] = static_cast<HICON>(LoadImageW(
-                instance, MAKEINTRESOURCEW(resource), IMAGE_ICON, icon_size, icon_size, 0));
+            if (icon_names_[slot])
+                icons_[slot].Reset(static_cast<HICON>(LoadImageW(
+                    instance, icon_names_[slot], IMAGE_ICON, icon_size, icon_size, 0)));
             if (icons_[slot])
-                SendMessageW(hwnd, STM_SETICON, reinterpret_cast<WPARAM>(icons_[slot]), 0);
-#endif
+                SendMessageW(hwnd, STM_SETICON, reinterpret_cast<WPARAM>(icons_[slot].Get()), 0);
         }
         if (def.kind == Kind::List) folder_list_ = std::make_unique<TSclListBox>(hwnd);
     }
@@ -678,27 +509,19 @@ void TSettingForm::CreateControls() {
 void TSettingForm::Teardown() {
     if (filtered_form == this) {
         filtered_form = nullptr;
-        if (key_filter) UnhookWindowsHookEx(key_filter);
-        key_filter = nullptr;
+        key_filter.Reset();
     }
     if (listener_) holder_.Unsubscribe(listener_);
     listener_ = 0;
-    for (const auto& entry : windows_) {
-        const ControlDef* def = FindDef(entry.first);
-        if (def && def->kind == Kind::HotKey) cc::RemoveWindowSubclass(entry.second, &HotKeyProc, 1);
-    }
+    hotkeys_.clear();
     folder_list_.reset();
     windows_.clear();
     names_.clear();
     pages_.clear();
     tab_ = nullptr;
     fixed_width_ = fixed_height_ = 0;
-    for (HICON& icon : icons_) {
-        if (icon) DestroyIcon(icon);
-        icon = nullptr;
-    }
-    if (font_) DeleteObject(font_);
-    font_ = nullptr;
+    for (IconHandle& icon : icons_) icon.Reset();
+    font_.Reset();
 }
 
 void TSettingForm::ShowPage(int index) {
@@ -724,7 +547,7 @@ void TSettingForm::MirrorEnabled(const ControlState& control) {
     const std::string& name = control.Name();
     if (name == "PageControl1") return;
     // A disabled frame makes what it holds unusable, whatever their own state.
-    const ControlDef* def = FindDef(name);
+    const FormControl* def = FindFormControl(name);
     bool enabled = control.Enabled();
     if (def && def->container) {
         if (const ControlState* frame = holder_.Find(def->container))
@@ -733,7 +556,7 @@ void TSettingForm::MirrorEnabled(const ControlState& control) {
     if (const HWND hwnd = Control(name)) EnableWindow(hwnd, enabled);
     if (const HWND updown = Control(name + ".UpDown")) EnableWindow(updown, enabled);
     if (name == "ArrayGroup" || name == "StartGroupBox" || name == "EndGroupBox") {
-        for (const ControlDef& inner : kControls) {
+        for (const FormControl& inner : FormControls()) {
             if (!inner.container || name != inner.container) continue;
             if (const ControlState* state = holder_.Find(inner.name)) MirrorEnabled(*state);
             else if (const HWND hwnd = Control(inner.name)) EnableWindow(hwnd, control.Enabled());
@@ -818,14 +641,14 @@ void TSettingForm::OnCommand(int id, int code, HWND hwnd) {
     if (id == IDCANCEL) return CancelBtnClick();
     if (id == kUpdateId) return UpdateBtnClick();
     if (id == IDHELP) {
-        if (callbacks_.showHelpContents) callbacks_.showHelpContents();
+        if (callbacks_.show_help_contents) callbacks_.show_help_contents();
         return;
     }
     if (syncing_ || !hwnd) return;
     const auto found = names_.find(hwnd);
     if (found == names_.end()) return;
     const std::string name = found->second;
-    const ControlDef* def = FindDef(name);
+    const FormControl* def = FindFormControl(name);
     if (!def) return;
 
     switch (def->kind) {
@@ -871,7 +694,8 @@ void TSettingForm::OnCommand(int id, int code, HWND hwnd) {
         else if (name == "TempBrowseBtn") TempBrowseBtnClick();
         else if (name == "PanicBrouse" || name == "StartBmpBrouse" || name == "EndBmpBrouse")
             PanicBrouseClick(name);
-        else if (name == "AppSetBtn" && callbacks_.showProcCheck) callbacks_.showProcCheck();
+        else if (name == "AppSetBtn" && callbacks_.show_proc_check)
+            callbacks_.show_proc_check();
         return;
     default:
         return;
@@ -892,39 +716,6 @@ void TSettingForm::ReadHotKey(HWND hwnd) {
 void TSettingForm::OnHotKeyExit(HWND hwnd) {
     ReadHotKey(hwnd);
     holder_.PanicKeyExit();
-}
-
-LRESULT CALLBACK TSettingForm::HotKeyProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
-                                          UINT_PTR, DWORD_PTR data) {
-    if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN || msg == WM_CHAR || msg == WM_SYSCHAR) {
-        // The control's rules turn a refused combination into a bare key, which a global
-        // hotkey would take from every program: such a key is not taken at all.
-        const WORD before = LOWORD(SendMessageW(hwnd, HKM_GETHOTKEY, 0, 0));
-        const LRESULT result = cc::DefSubclassProc(hwnd, msg, wparam, lparam);
-        bool extended = false;
-        const uint16_t now =
-            ShortCutFromHotKeyValue(LOWORD(SendMessageW(hwnd, HKM_GETHOTKEY, 0, 0)), extended);
-        if (now && !IsGlobalShortCut(now)) {
-            SendMessageW(hwnd, HKM_SETHOTKEY, before, 0);
-            try {
-                reinterpret_cast<TSettingForm*>(data)->ReadHotKey(hwnd);
-            } catch (const std::exception& e) {
-                HandleException(e);
-            }
-        }
-        return result;
-    }
-    if (msg == WM_KILLFOCUS) {
-        const LRESULT result = cc::DefSubclassProc(hwnd, msg, wparam, lparam);
-        try {
-            auto* self = reinterpret_cast<TSettingForm*>(data);
-            if (!self->syncing_ && !self->closing_) self->OnHotKeyExit(hwnd);
-        } catch (const std::exception& e) {
-            HandleException(e);
-        }
-        return result;
-    }
-    return cc::DefSubclassProc(hwnd, msg, wparam, lparam);
 }
 
 void TSettingForm::OnHelp(const HELPINFO& info) {
@@ -949,17 +740,17 @@ void TSettingForm::OnHelp(const HELPINFO& info) {
     const auto found = names_.find(target);
     if (found == names_.end()) return;
     const int context = HelpContextOf(found->second);
-    if (!context || !callbacks_.showContext) return;
+    if (!context || !callbacks_.show_context) return;
     RECT rc{};
     GetWindowRect(target, &rc);
-    callbacks_.showContext(context, POINT{rc.left, rc.top});
+    callbacks_.show_context(context, POINT{rc.left, rc.top});
 }
 
 // ---- the buttons ----
 
 void TSettingForm::AddBtnClick() {
     std::string path;
-    if (!callbacks_.browseFolder(Handle(), "追加するフォルダの選択", path)) return;
+    if (!callbacks_.browse_folder(Handle(), "追加するフォルダの選択", path)) return;
     holder_.AddFolder(path);
 }
 
@@ -967,7 +758,7 @@ void TSettingForm::DeleteBtnClick() { holder_.DeleteSelectedFolder(); }
 
 void TSettingForm::TempBrowseBtnClick() {
     std::string path;
-    if (!callbacks_.browseFolder(Handle(), "テンポラリフォルダの選択", path)) return;
+    if (!callbacks_.browse_folder(Handle(), "テンポラリフォルダの選択", path)) return;
     holder_.TempFolderEdit.SetText(path);
     holder_.MarkModified();
 }
@@ -983,7 +774,7 @@ void TSettingForm::PanicBrouseClick(const std::string& sender) {
         edit = &holder_.EndBmpEdit;
     }
     std::string path = last_picture_;
-    if (!callbacks_.openPicture(Handle(), title, path)) return;
+    if (!callbacks_.open_picture(Handle(), title, path)) return;
     last_picture_ = path;
     edit->SetText(path);
 }
@@ -1001,272 +792,29 @@ void TSettingForm::CommitFocused() {
 
 void TSettingForm::UpdateBtnClick() {
     CommitFocused();
-    try {
-        UpdateSettings(holder_, registry_, folders_, callbacks_.applySettings);
-    } catch (const std::exception& e) {
-        HandleException(e);
-    }
+    RunGuarded([&] { UpdateSettings(holder_, registry_, folders_, callbacks_.apply_settings); });
 }
 
 void TSettingForm::OKBtnClick() {
     CommitFocused();
-    try {
-        if (!ConfirmSettings(holder_, registry_, folders_, callbacks_.applySettings)) return;
-    } catch (const EInvalidSetting& e) {
-        HandleException(e);
-        return;  // stays open on the setting's page
-    } catch (const std::exception& e) {
-        HandleException(e);
-    }
-    Close(IDOK);
+    bool confirmed = false;
+    bool invalid = false;
+    const bool ran = RunGuarded([&] {
+        try {
+            confirmed = ConfirmSettings(holder_, registry_, folders_, callbacks_.apply_settings);
+        } catch (const EInvalidSetting&) {
+            invalid = true;
+            throw;
+        }
+    });
+    // An error is shown and closes the dialog, but an invalid setting keeps it open on the
+    // setting's page.
+    if (ran ? confirmed : !invalid) Close(IDOK);
 }
 
 void TSettingForm::CancelBtnClick() {
-    try {
-        CancelSettings(holder_, registry_, folders_);
-    } catch (const std::exception& e) {
-        HandleException(e);
-    }
+    RunGuarded([&] { CancelSettings(holder_, registry_, folders_); });
     Close(IDCANCEL);
-}
-
-// ---- the pickers ----
-
-namespace {
-
-// COM for the shell's browser, balanced; the tray program has it already.
-class ComScope {
-public:
-    ComScope() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComScope() {
-        if (ok_) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool ok_;
-};
-
-class ItemIdList {
-public:
-    explicit ItemIdList(PIDLIST_ABSOLUTE pidl) : pidl_(pidl) {}
-    ~ItemIdList() {
-        if (pidl_) CoTaskMemFree(pidl_);
-    }
-    ItemIdList(const ItemIdList&) = delete;
-    ItemIdList& operator=(const ItemIdList&) = delete;
-    PIDLIST_ABSOLUTE get() const { return pidl_; }
-
-private:
-    PIDLIST_ABSOLUTE pidl_;
-};
-
-class BitmapHandle {
-public:
-    BitmapHandle() = default;
-    ~BitmapHandle() { Reset(nullptr); }
-    BitmapHandle(const BitmapHandle&) = delete;
-    BitmapHandle& operator=(const BitmapHandle&) = delete;
-    void Reset(HBITMAP bitmap) {
-        if (bitmap_) DeleteObject(bitmap_);
-        bitmap_ = bitmap;
-    }
-    HBITMAP get() const { return bitmap_; }
-
-private:
-    HBITMAP bitmap_ = nullptr;
-};
-
-// The open dialog's preview pane: the picture scaled into the box, and a line of text.
-constexpr int kStc32 = 0x045f;
-constexpr int kPreviewBox = 2001;
-constexpr int kPreviewText = 2002;
-
-struct Preview {
-    BitmapHandle bitmap;
-    int width = 0, height = 0;
-};
-
-bool EndsWithNoCase(const std::wstring& text, const wchar_t* suffix) {
-    const size_t n = wcslen(suffix);
-    return text.size() >= n && _wcsicmp(text.c_str() + text.size() - n, suffix) == 0;
-}
-
-void LoadPreview(HWND hook, Preview& preview, const std::wstring& path) {
-    preview.bitmap.Reset(nullptr);
-    preview.width = preview.height = 0;
-    std::wstring text;
-    if (EndsWithNoCase(path, L".bmp") || EndsWithNoCase(path, L".dib")) {
-        preview.bitmap.Reset(static_cast<HBITMAP>(LoadImageW(
-            nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
-        BITMAP info{};
-        if (preview.bitmap.get() && GetObjectW(preview.bitmap.get(), sizeof info, &info)) {
-            preview.width = info.bmWidth;
-            preview.height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
-            text = std::to_wstring(preview.width) + L" x " + std::to_wstring(preview.height) +
-                   L" ビットマップ";
-        }
-    } else if (EndsWithNoCase(path, L".jpg") || EndsWithNoCase(path, L".jpeg")) {
-        WIN32_FILE_ATTRIBUTE_DATA data{};
-        if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
-            const unsigned long long size =
-                (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-            text = L"JPEGｲﾒｰｼﾞ " + std::to_wstring((size + 1023) / 1024) + L" KB";
-        }
-    }
-    SetDlgItemTextW(hook, kPreviewText, text.c_str());
-    InvalidateRect(GetDlgItem(hook, kPreviewBox), nullptr, TRUE);
-}
-
-void DrawPreview(const DRAWITEMSTRUCT& item, const Preview& preview) {
-    const RECT box = item.rcItem;
-    FillRect(item.hDC, &box, GetSysColorBrush(COLOR_BTNFACE));
-    FrameRect(item.hDC, &box, GetSysColorBrush(COLOR_BTNSHADOW));
-    if (!preview.bitmap.get() || preview.width <= 0 || preview.height <= 0) return;
-    const int room_w = box.right - box.left - 4, room_h = box.bottom - box.top - 4;
-    int w = preview.width, h = preview.height;
-    if (w > room_w || h > room_h) {
-        if (static_cast<long long>(w) * room_h > static_cast<long long>(h) * room_w) {
-            h = std::max(1, MulDiv(h, room_w, w));
-            w = room_w;
-        } else {
-            w = std::max(1, MulDiv(w, room_h, h));
-            h = room_h;
-        }
-    }
-    const HDC source = CreateCompatibleDC(item.hDC);
-    const HGDIOBJ old = SelectObject(source, preview.bitmap.get());
-    SetStretchBltMode(item.hDC, HALFTONE);
-    SetBrushOrgEx(item.hDC, 0, 0, nullptr);
-    StretchBlt(item.hDC, box.left + (box.right - box.left - w) / 2,
-               box.top + (box.bottom - box.top - h) / 2, w, h, source, 0, 0, preview.width,
-               preview.height, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
-}
-
-UINT_PTR CALLBACK PreviewHook(HWND hook, UINT msg, WPARAM, LPARAM lparam) {
-    auto* preview = reinterpret_cast<Preview*>(GetWindowLongPtrW(hook, DWLP_USER));
-    switch (msg) {
-    case WM_INITDIALOG:
-        SetWindowLongPtrW(hook, DWLP_USER, reinterpret_cast<const OPENFILENAMEW*>(lparam)->lCustData);
-        return TRUE;
-    case WM_NOTIFY: {
-        const auto* note = reinterpret_cast<const OFNOTIFYW*>(lparam);
-        if (preview && note->hdr.code == CDN_INITDONE && note->lpOFN->lpstrFile[0]) {
-            LoadPreview(hook, *preview, note->lpOFN->lpstrFile);  // the previous file
-        } else if (preview && note->hdr.code == CDN_SELCHANGE) {
-            wchar_t path[MAX_PATH * 4] = {};
-            SendMessageW(GetParent(hook), CDM_GETFILEPATH, MAX_PATH * 4,
-                         reinterpret_cast<LPARAM>(path));
-            LoadPreview(hook, *preview, path);
-        }
-        return 0;
-    }
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-        if (preview && item->CtlID == kPreviewBox) {
-            DrawPreview(*item, *preview);
-            return TRUE;
-        }
-        return 0;
-    }
-    default:
-        return 0;
-    }
-}
-
-// The hook template, in dialog units: stc32 marks where the standard controls go, the
-// preview stands to their right.
-class TemplateBuilder {
-public:
-    TemplateBuilder(DWORD style, short cx, short cy) {
-        DLGTEMPLATE t{};
-        t.style = style;
-        t.cx = cx;
-        t.cy = cy;
-        Append(&t, sizeof t);
-        words_.insert(words_.end(), {0, 0, 0});  // menu, class, title
-        count_at_ = offsetof(DLGTEMPLATE, cdit) / 2;
-    }
-    void AddStatic(int id, DWORD style, short x, short y, short cx, short cy) {
-        if (words_.size() % 2) words_.push_back(0);  // DWORD alignment
-        DLGITEMTEMPLATE item{};
-        item.style = WS_CHILD | WS_VISIBLE | style;
-        item.x = x;
-        item.y = y;
-        item.cx = cx;
-        item.cy = cy;
-        item.id = static_cast<WORD>(id);
-        Append(&item, sizeof item);
-        words_.insert(words_.end(), {0xFFFF, 0x0082, 0, 0});  // STATIC, no text, no data
-        ++words_[count_at_];
-    }
-    const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
-
-private:
-    void Append(const void* data, size_t bytes) {
-        const size_t at = words_.size();
-        words_.resize(at + (bytes + 1) / 2);
-        std::memcpy(&words_[at], data, bytes);
-    }
-    std::vector<WORD> words_;
-    size_t count_at_;
-};
-
-}  // namespace
-
-bool BrowseForFolder(HWND owner, const std::string& title, std::string& path) {
-    ComScope com;
-    const std::wstring wide_title = Widen(title);
-    BROWSEINFOW info{};
-    info.hwndOwner = owner;
-    info.lpszTitle = wide_title.c_str();
-    info.ulFlags = BIF_RETURNONLYFSDIRS;
-    const WaitScope scope;
-    const ItemIdList chosen(SHBrowseForFolderW(&info));
-    if (!chosen.get()) return false;
-    wchar_t buffer[MAX_PATH] = {};
-    if (!SHGetPathFromIDListW(chosen.get(), buffer) || !buffer[0]) return false;
-    path = Narrow(buffer);
-    return true;
-}
-
-bool OpenPictureFile(HWND owner, const std::string& title, std::string& path) {
-    static const wchar_t kFilter[] =
-        L"画像ﾌｧｲﾙ\0*.bmp;*.dib;*.jpg;*.jpeg\0"
-        L"ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)\0*.bmp;*.dib\0"
-        L"JPEGｲﾒｰｼﾞ(*.jpg; *.jpeg)\0*.jpg;*.jpeg\0";
-    std::vector<wchar_t> file(32768, L'\0');
-    const std::wstring previous = Widen(path);
-    std::copy_n(previous.begin(), std::min(previous.size(), file.size() - 1), file.begin());
-    const std::wstring wide_title = Widen(title);
-
-    TemplateBuilder hook_template(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | DS_3DLOOK | DS_CONTROL,
-                                  120, 120);
-    hook_template.AddStatic(kStc32, 0, 0, 0, 4, 120);
-    hook_template.AddStatic(kPreviewBox, SS_OWNERDRAW, 8, 12, 104, 88);
-    hook_template.AddStatic(kPreviewText, SS_LEFT | SS_NOPREFIX, 8, 104, 104, 10);
-    Preview preview;
-
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.hInstance = reinterpret_cast<HINSTANCE>(const_cast<DLGTEMPLATE*>(hook_template.get()));
-    ofn.lpstrFilter = kFilter;
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file.data();
-    ofn.nMaxFile = static_cast<DWORD>(file.size());
-    ofn.lpstrTitle = wide_title.c_str();
-    ofn.lpstrDefExt = L"bmp";
-    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
-                OFN_ENABLEHOOK | OFN_ENABLETEMPLATEHANDLE | OFN_ENABLESIZING;
-    ofn.lpfnHook = &PreviewHook;
-    ofn.lCustData = reinterpret_cast<LPARAM>(&preview);
-    if (!cc::GetOpenFileNameW(&ofn)) return false;
-    path = Narrow(file.data());
-    return true;
 }
 
 }  // namespace kyrc

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/registry.h"
+#include "platform/handles_win.h"
 #include "platform/window_win.h"
 #include "settings/settings_holder.h"
 #include "settings/system_folders.h"
@@ -22,36 +23,34 @@
 
 namespace kyrc {
 
-// The shell's folder browser over the whole namespace, file-system folders only, nothing
-// preselected. False when cancelled.
-bool BrowseForFolder(HWND owner, const std::string& title, std::string& path);
-
-// The picture open dialog with a preview: path holds the previous file name on entry and the
-// chosen file on success. False when cancelled.
-bool OpenPictureFile(HWND owner, const std::string& title, std::string& path);
-
 class TSettingForm : private Dialog {
 public:
     struct Callbacks {
-        std::function<void()> applySettings;     // the main form's ApplySettings
-        std::function<void()> showHelpContents;  // the help file's topics window
+        std::function<void()> apply_settings;      // the main form's ApplySettings
+        std::function<void()> show_help_contents;  // the help file's topics window
         // A control's pop-up help topic at the control's top left corner (screen pixels).
-        std::function<void(int helpContext, POINT topLeftOfControlOnScreen)> showContext;
-        std::function<void()> showProcCheck;     // the monitored programs dialog, modal
-        // The two pickers; empty ones use BrowseForFolder and OpenPictureFile.
-        std::function<bool(HWND owner, const std::string& title, std::string& path)>
-            browseFolder;
-        std::function<bool(HWND owner, const std::string& title, std::string& path)>
-            openPicture;
+        std::function<void(int help_context, POINT top_left_of_control_on_screen)> show_context;
+        std::function<void()> show_proc_check;  // the monitored programs dialog, modal
+        // The two pickers; empty ones use BrowseForFolder and OpenPictureFile
+        // (settings/pickers_win.h).
+        std::function<bool(HWND owner, const std::string& title, std::string& path)> browse_folder;
+        std::function<bool(HWND owner, const std::string& title, std::string& path)> open_picture;
+    };
+
+    // The pictures beside IconRadio1 and IconRadio2: icon resources of the program, loaded at
+    // the dialog's size. Without them the places stay empty.
+    struct Icons {
+        const wchar_t* icon1;
+        const wchar_t* icon2;
     };
 
     TSettingForm(SettingsHolder& holder, Registry& registry, const SystemFolders& folders,
-                 Callbacks callbacks);
+                 Callbacks callbacks, Icons icons = Icons{nullptr, nullptr});
     ~TSettingForm() override;
 
     // The dialog's creation: the store into the holder (CreateSettings). A load error goes
     // to the application's error box and the rest of the creation steps do not run.
-    void LoadAtStart(bool appCheckAvailable);
+    void LoadAtStart(bool app_check_available);
 
     // Shows the dialog modally and returns when it is closed; when it is already open it is
     // restored and activated instead.
@@ -66,12 +65,11 @@ public:
     // The window of a control by its name (holder names, plus the frames and labels);
     // nullptr while the dialog is not shown or for an unknown name.
     HWND Control(const std::string& name) const;
-    // The help topic of a control: its own number or that of its nearest container.
-    static int HelpContextOf(const std::string& name);
 
 private:
     static void RegisterControlClasses();
-    struct Page;
+    class Page;
+    class HotKeyEdit;
     INT_PTR HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override;
     // Messages of the page windows and of the dialog itself that concern the controls.
     bool ControlMessage(UINT msg, WPARAM wparam, LPARAM lparam, INT_PTR& result);
@@ -80,7 +78,6 @@ private:
     void CreateControls();
     void Teardown();
     void Close(INT_PTR result);
-    int Scale(int pixels) const;
 
     void SyncAll();
     void Mirror(ControlState& control, ChangeKind kind);
@@ -105,10 +102,6 @@ private:
     void OKBtnClick();
     void CancelBtnClick();
 
-    static LRESULT CALLBACK HotKeyProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
-                                       UINT_PTR id, DWORD_PTR data);
-    static INT_PTR CALLBACK PageProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
-
     SettingsHolder& holder_;
     Registry& registry_;
     const SystemFolders& folders_;
@@ -118,21 +111,23 @@ private:
     bool closing_ = false;   // focus changes of the closing window are no edits
     int listener_ = 0;
     int syncing_ = 0;        // > 0 while the controls are written from the holder
-    int dpi_ = 96;
     int fixed_width_ = 0;    // FixedWidth, FixedHeight: the outer size at creation
     int fixed_height_ = 0;
     std::string last_picture_;
-    HFONT font_ = nullptr;
-    HICON icons_[2] = {nullptr, nullptr};
+    const wchar_t* icon_names_[2];
+    GdiFont font_;
+    IconHandle icons_[2];
     HWND tab_ = nullptr;
+    std::vector<std::unique_ptr<Page>> page_dialogs_;  // bound to their windows until they go
     std::vector<HWND> pages_;
     std::map<std::string, HWND> windows_;  // control name -> window
     std::map<HWND, std::string> names_;    // window -> control name
     std::unique_ptr<TSclListBox> folder_list_;  // keeps FolderListBox's horizontal extent
+    std::vector<std::unique_ptr<HotKeyEdit>> hotkeys_;
 };
 
-// The hotkey control's value and the TShortCut code: HOTKEYF_SHIFT/CONTROL/ALT <-> $2000,
-// $4000, $8000 in the high byte; HOTKEYF_EXT is the extended mark.
+// The hotkey control's value and the TShortCut code: HOTKEYF_SHIFT/CONTROL/ALT in the high
+// byte <-> scShift, scCtrl, scAlt; HOTKEYF_EXT is the extended mark.
 uint16_t ShortCutFromHotKeyValue(WORD value, bool& extended);
 WORD HotKeyValueFromShortCut(uint16_t shortcut, bool extended);
 

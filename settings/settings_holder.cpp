@@ -1,6 +1,11 @@
 #include "settings/settings_holder.h"
 
+#include "settings/setting_form_controls.h"
+
 namespace kyrc {
+
+// A member made from its control of the form, found by the member's own name.
+#define KYRC_FORM_CONTROL(member, ...) member(*this, FormPlace(#member), ##__VA_ARGS__)
 
 namespace {
 
@@ -12,96 +17,80 @@ constexpr bool kGroup = true;
 }  // namespace
 
 SettingsHolder::SettingsHolder()
-    : PageControl1(*this, "PageControl1", "TSettingForm", 0, kOn, 7, 0, Range::Clamp),
+    : KYRC_FORM_CONTROL(PageControl1, kOn, 7, 0, Range::Clamp),
       // BasePage
-      FolderListBox(*this, "FolderListBox", "GroupBox1"),
-      AddBtn(*this, "AddBtn", "GroupBox1"),
-      DeleteBtn(*this, "DeleteBtn", "GroupBox1"),
-      TimeBar(*this, "TimeBar", "GroupBox2", 1, 120, 5),
-      TimeEdit(*this, "TimeEdit", "GroupBox2", 0, kOn, 1, 120, 5),
-      Label8(*this, "Label8", "GroupBox2"),
-      NotTimerCheck(*this, "NotTimerCheck", "GroupBox2"),
+      KYRC_FORM_CONTROL(FolderListBox),
+      KYRC_FORM_CONTROL(AddBtn),
+      KYRC_FORM_CONTROL(DeleteBtn),
+      KYRC_FORM_CONTROL(TimeBar, 1, 120, 5),
+      KYRC_FORM_CONTROL(TimeEdit, kOn, 1, 120, 5),
+      KYRC_FORM_CONTROL(Label8),
+      KYRC_FORM_CONTROL(NotTimerCheck),
       // BasePage2
-      TileRadio(*this, "TileRadio", "GroupBox3"),
-      CenterRadio(*this, "CenterRadio", "GroupBox3"),
-      AutoRadio(*this, "AutoRadio", "GroupBox3", 25, kOn, false, kGroup),
-      Label4(*this, "Label4", "GroupBox3", 25, kOff),
-      Border(*this, "Border", "GroupBox3", 25, kOff, 0, 100, 0),
-      Label5(*this, "Label5", "GroupBox3", 25, kOff),
-      StretchCheck(*this, "StretchCheck", "GroupBox3"),
-      ArrayGroup(*this, "ArrayGroup", "BasePage2", 0, kOn, 4, 0, Range::Clamp),
-      JpegCheck(*this, "JpegCheck", "GroupBox10", 2002, kOn, false, kGroup),
-      JpegTo8bit(*this, "JpegTo8bit", "GroupBox10", 2002, kOff),
-      Label7(*this, "Label7", "GroupBox10", 2002, kOff),
-      TempFolderEdit(*this, "TempFolderEdit", "GroupBox10", 2002, kOff),
-      TempBrowseBtn(*this, "TempBrowseBtn", "GroupBox10", 2002, kOff),
+      KYRC_FORM_CONTROL(TileRadio),
+      KYRC_FORM_CONTROL(CenterRadio),
+      KYRC_FORM_CONTROL(AutoRadio, kOn, false, kGroup),
+      KYRC_FORM_CONTROL(Label4, kOff),
+      KYRC_FORM_CONTROL(Border, kOff, 0, 100, 0),
+      KYRC_FORM_CONTROL(Label5, kOff),
+      KYRC_FORM_CONTROL(StretchCheck),
+      KYRC_FORM_CONTROL(ArrayGroup, kOn, 4, 0, Range::Clamp),
+      KYRC_FORM_CONTROL(JpegCheck, kOn, false, kGroup),
+      KYRC_FORM_CONTROL(JpegTo8bit, kOff),
+      KYRC_FORM_CONTROL(Label7, kOff),
+      KYRC_FORM_CONTROL(TempFolderEdit, kOff),
+      KYRC_FORM_CONTROL(TempBrowseBtn, kOff),
       // PanicPage
-      PanicFileEdit(*this, "PanicFileEdit", "GroupBox4"),
-      PTileRadio(*this, "PTileRadio", "GroupBox5"),
-      PCenterRadio(*this, "PCenterRadio", "GroupBox5", 35, kOn, false, kGroup),
-      PStretchCheck(*this, "PStretchCheck", "GroupBox5", 35, kOff),
-      PSuspendCheck(*this, "PSuspendCheck", "PanicPage", 0, kOn, true),
-      PanicBlack(*this, "PanicBlack", "PanicPage"),
+      KYRC_FORM_CONTROL(PanicFileEdit),
+      KYRC_FORM_CONTROL(PTileRadio),
+      KYRC_FORM_CONTROL(PCenterRadio, kOn, false, kGroup),
+      KYRC_FORM_CONTROL(PStretchCheck, kOff),
+      KYRC_FORM_CONTROL(PSuspendCheck, kOn, true),
+      KYRC_FORM_CONTROL(PanicBlack),
       // HotkeyPage
-      PanicKey(*this, "PanicKey", "HotkeyPage"),
-      ForceKey(*this, "ForceKey", "HotkeyPage"),
-      SuspendKey(*this, "SuspendKey", "HotkeyPage"),
+      KYRC_FORM_CONTROL(PanicKey),
+      KYRC_FORM_CONTROL(ForceKey),
+      KYRC_FORM_CONTROL(SuspendKey),
       // StartPage
-      StartChangeCheck(*this, "StartChangeCheck", "GroupBox7"),
-      StartAutoSet(*this, "StartAutoSet", "GroupBox7", 0, kOn, true),
-      StartManSet(*this, "StartManSet", "GroupBox7"),
-      StartGroupBox(*this, "StartGroupBox", "StartPage"),
-      StartBmpEdit(*this, "StartBmpEdit", "StartGroupBox"),
-      StartBmpBrouse(*this, "StartBmpBrouse", "StartGroupBox"),
-      STileRadio(*this, "STileRadio", "StartGroupBox", 0, kOn, true),
-      SCenterRadio(*this, "SCenterRadio", "StartGroupBox", 65, kOn, false, kGroup),
-      SStretchCheck(*this, "SStretchCheck", "StartGroupBox", 65, kOff),
+      KYRC_FORM_CONTROL(StartChangeCheck),
+      KYRC_FORM_CONTROL(StartAutoSet, kOn, true),
+      KYRC_FORM_CONTROL(StartManSet),
+      KYRC_FORM_CONTROL(StartGroupBox),
+      KYRC_FORM_CONTROL(StartBmpEdit),
+      KYRC_FORM_CONTROL(StartBmpBrouse),
+      KYRC_FORM_CONTROL(STileRadio, kOn, true),
+      KYRC_FORM_CONTROL(SCenterRadio, kOn, false, kGroup),
+      KYRC_FORM_CONTROL(SStretchCheck, kOff),
       // EndPage
-      EndChangeCheck(*this, "EndChangeCheck", "GroupBox9"),
-      EndAutoSet(*this, "EndAutoSet", "GroupBox9", 0, kOn, true),
-      EndManSet(*this, "EndManSet", "GroupBox9"),
-      EndGroupBox(*this, "EndGroupBox", "EndPage"),
-      EndBmpEdit(*this, "EndBmpEdit", "EndGroupBox"),
-      EndBmpBrouse(*this, "EndBmpBrouse", "EndGroupBox"),
-      ETileRadio(*this, "ETileRadio", "EndGroupBox", 0, kOn, true),
-      ECenterRadio(*this, "ECenterRadio", "EndGroupBox", 75, kOn, false, kGroup),
-      EStretchCheck(*this, "EStretchCheck", "EndGroupBox", 75, kOff),
+      KYRC_FORM_CONTROL(EndChangeCheck),
+      KYRC_FORM_CONTROL(EndAutoSet, kOn, true),
+      KYRC_FORM_CONTROL(EndManSet),
+      KYRC_FORM_CONTROL(EndGroupBox),
+      KYRC_FORM_CONTROL(EndBmpEdit),
+      KYRC_FORM_CONTROL(EndBmpBrouse),
+      KYRC_FORM_CONTROL(ETileRadio, kOn, true),
+      KYRC_FORM_CONTROL(ECenterRadio, kOn, false, kGroup),
+      KYRC_FORM_CONTROL(EStretchCheck, kOff),
       // OtherPage
-      SplashCheck(*this, "SplashCheck", "GroupBox6", 50, kOn, false, kGroup),
-      Label9(*this, "Label9", "GroupBox6", 50, kOff),
-      SplashPosBox(*this, "SplashPosBox", "GroupBox6", 50, kOff, 5, -1, Range::SelectNone),
-      IconRadio1(*this, "IconRadio1", "GroupBox6", 0, kOn, true),
-      IconRadio2(*this, "IconRadio2", "GroupBox6"),
-      ZoomCheck(*this, "ZoomCheck", "GroupBox8"),
-      SSCheck(*this, "SSCheck", "GroupBox8"),
-      AppCheck(*this, "AppCheck", "GroupBox8", 55, kOn, false, kGroup),
-      AppSetBtn(*this, "AppSetBtn", "GroupBox8", 55, kOff),
-      Com1(*this, "Com1", "ComGroup"),
-      Com2(*this, "Com2", "ComGroup"),
-      Com3(*this, "Com3", "ComGroup"),
-      Com4(*this, "Com4", "ComGroup"),
-      Com5(*this, "Com5", "ComGroup"),
+      KYRC_FORM_CONTROL(SplashCheck, kOn, false, kGroup),
+      KYRC_FORM_CONTROL(Label9, kOff),
+      KYRC_FORM_CONTROL(SplashPosBox, kOff, 5, -1, Range::SelectNone),
+      KYRC_FORM_CONTROL(IconRadio1, kOn, true),
+      KYRC_FORM_CONTROL(IconRadio2),
+      KYRC_FORM_CONTROL(ZoomCheck),
+      KYRC_FORM_CONTROL(SSCheck),
+      KYRC_FORM_CONTROL(AppCheck, kOn, false, kGroup),
+      KYRC_FORM_CONTROL(AppSetBtn, kOff),
+      KYRC_FORM_CONTROL(Com1),
+      KYRC_FORM_CONTROL(Com2),
+      KYRC_FORM_CONTROL(Com3),
+      KYRC_FORM_CONTROL(Com4),
+      KYRC_FORM_CONTROL(Com5),
       // Below the pages
-      OKBtn(*this, "OKBtn", "TSettingForm"),
-      CancelBtn(*this, "CancelBtn", "TSettingForm"),
-      UpdateBtn(*this, "UpdateBtn", "TSettingForm"),
-      HelpBtn(*this, "HelpBtn", "TSettingForm") {
-    controls_ = {&PageControl1,
-                 &FolderListBox, &AddBtn, &DeleteBtn, &TimeBar, &TimeEdit, &Label8,
-                 &NotTimerCheck,
-                 &TileRadio, &CenterRadio, &AutoRadio, &Label4, &Border, &Label5, &StretchCheck,
-                 &ArrayGroup, &JpegCheck, &JpegTo8bit, &Label7, &TempFolderEdit, &TempBrowseBtn,
-                 &PanicFileEdit, &PTileRadio, &PCenterRadio, &PStretchCheck, &PSuspendCheck,
-                 &PanicBlack,
-                 &PanicKey, &ForceKey, &SuspendKey,
-                 &StartChangeCheck, &StartAutoSet, &StartManSet, &StartGroupBox, &StartBmpEdit,
-                 &StartBmpBrouse, &STileRadio, &SCenterRadio, &SStretchCheck,
-                 &EndChangeCheck, &EndAutoSet, &EndManSet, &EndGroupBox, &EndBmpEdit,
-                 &EndBmpBrouse, &ETileRadio, &ECenterRadio, &EStretchCheck,
-                 &SplashCheck, &Label9, &SplashPosBox, &IconRadio1, &IconRadio2, &ZoomCheck,
-                 &SSCheck, &AppCheck, &AppSetBtn, &Com1, &Com2, &Com3, &Com4, &Com5,
-                 &OKBtn, &CancelBtn, &UpdateBtn, &HelpBtn};
-
+      KYRC_FORM_CONTROL(OKBtn),
+      KYRC_FORM_CONTROL(CancelBtn),
+      KYRC_FORM_CONTROL(UpdateBtn),
+      KYRC_FORM_CONTROL(HelpBtn) {
     // The form's event wiring. Handlers that only mark are MarkModified itself.
     Wire(TimeBar, &SettingsHolder::TimeBarChange);
     Wire(NotTimerCheck, &SettingsHolder::NotTimerCheckClick);
@@ -122,6 +111,8 @@ SettingsHolder::SettingsHolder()
         Wire(*c, &SettingsHolder::EndChangeCheckClick);
 }
 
+#undef KYRC_FORM_CONTROL
+
 SettingsHolder::~SettingsHolder() = default;
 
 void SettingsHolder::Wire(const ControlState& control, Handler handler) {
@@ -137,7 +128,7 @@ int SettingsHolder::Subscribe(Listener listener) {
 void SettingsHolder::Unsubscribe(int id) { listeners_.erase(id); }
 
 ControlState* SettingsHolder::Find(const std::string& name) const {
-    for (ControlState* c : controls_)
+    for (ControlState* c : Controls())
         if (c->Name() == name) return c;
     return nullptr;
 }
@@ -156,7 +147,7 @@ void SettingsHolder::ControlChanged(ControlState& control, ChangeKind kind) {
         if (&control == &SCenterRadio) UpdateStartPage();
         if (&control == &ECenterRadio) UpdateEndPage();
         if (button.Checked() && dynamic_cast<RadioButtonState*>(&control)) {
-            for (ControlState* c : controls_) {
+            for (ControlState* c : Controls()) {
                 auto* radio = dynamic_cast<RadioButtonState*>(c);
                 if (radio && radio != &control && radio->Parent() == control.Parent())
                     radio->SetChecked(false);
@@ -169,7 +160,7 @@ void SettingsHolder::ControlChanged(ControlState& control, ChangeKind kind) {
 
 void SettingsHolder::EnableGroup(const ControlState& self, bool enable) {
     if (self.Tag() == 0) return;  // ActiveTag0 is off for every group control of the form
-    for (ControlState* c : controls_) {
+    for (ControlState* c : Controls()) {
         if (c != &self && c->Parent() == self.Parent() && c->Tag() == self.Tag())
             c->SetEnabled(enable);
     }

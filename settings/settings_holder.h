@@ -24,6 +24,7 @@
 // A disabled frame (StartGroupBox, EndGroupBox) makes everything inside it unusable although
 // the controls inside keep their own enabled state (StartBmpEdit, EndBmpEdit stay enabled).
 //
+// Each control's name, parent and Tag are those of the form (settings/setting_form_controls.h).
 // Before a load the states are those of the dialog's form description.
 #pragma once
 
@@ -58,7 +59,7 @@ public:
     void Unsubscribe(int id);
 
     // Every control, in the order of the form; Find is by exact name, nullptr when unknown.
-    const std::vector<ControlState*>& Controls() const { return controls_; }
+    using ControlOwner::Controls;
     ControlState* Find(const std::string& name) const;
 
     // The mark of unapplied changes (UpdateBtn enabled).
@@ -188,7 +189,6 @@ private:
     void UpdateEndPage();
     void UpdateTimerControls();
 
-    std::vector<ControlState*> controls_;
     std::map<const ControlState*, Handler> handlers_;
     std::map<int, Listener> listeners_;
     int next_listener_ = 1;

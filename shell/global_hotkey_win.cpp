@@ -4,26 +4,12 @@
 #include <utility>
 
 #include "core/errors.h"
+#include "platform/handles_win.h"
 #include "platform/window_win.h"
 
 namespace kyrc {
 
 namespace {
-
-// A global atom, deleted with the object.
-class GlobalAtom {
-public:
-    explicit GlobalAtom(const std::wstring& name) : atom_(GlobalAddAtomW(name.c_str())) {}
-    ~GlobalAtom() {
-        if (atom_) GlobalDeleteAtom(atom_);
-    }
-    GlobalAtom(const GlobalAtom&) = delete;
-    GlobalAtom& operator=(const GlobalAtom&) = delete;
-    ATOM get() const { return atom_; }
-
-private:
-    ATOM atom_;
-};
 
 class Win32HotkeyBinding : public HotkeyBinding {
 public:
@@ -36,25 +22,26 @@ public:
               result = 0;
               return true;
           }),
-          atom_(std::to_wstring(reinterpret_cast<UINT_PTR>(window_.Handle()))) {
-        if (!atom_.get()) throw EOutOfResources("ホットキーの識別子を作成できません。");
+          atom_(GlobalAddAtomW(
+              std::to_wstring(reinterpret_cast<UINT_PTR>(window_.Handle())).c_str())) {
+        if (!atom_.Get()) throw EOutOfResources("ホットキーの識別子を作成できません。");
     }
 
-    ~Win32HotkeyBinding() override { UnregisterHotKey(window_.Handle(), atom_.get()); }
+    ~Win32HotkeyBinding() override { UnregisterHotKey(window_.Handle(), atom_.Get()); }
 
     bool Register(unsigned modifiers, unsigned key) override {
-        return RegisterHotKey(window_.Handle(), atom_.get(), modifiers, key) != FALSE;
+        return RegisterHotKey(window_.Handle(), atom_.Get(), modifiers, key) != FALSE;
     }
 
-    void Unregister() override { UnregisterHotKey(window_.Handle(), atom_.get()); }
+    void Unregister() override { UnregisterHotKey(window_.Handle(), atom_.Get()); }
 
     HWND WindowHandle() const { return window_.Handle(); }
-    ATOM Atom() const { return atom_.get(); }
+    ATOM Atom() const { return atom_.Get(); }
 
 private:
     std::function<void()> on_press_;
     HiddenWindow window_;
-    GlobalAtom atom_;
+    GlobalAtomHandle atom_;
 };
 
 class Win32HotkeySystem : public HotkeySystem {

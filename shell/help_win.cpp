@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "platform/common_controls_win.h"
+#include "platform/handles_win.h"
 #include "platform/message_loop_win.h"
 #include "platform/text_win.h"
 #include "platform/waiting_window_win.h"
 #include "platform/window_win.h"
-#include "shell/form_layout_win.h"
+#include "platform/form_layout_win.h"
 
 namespace kyrc {
 
@@ -31,16 +32,15 @@ std::wstring EditText(const std::string& text) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    const HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    const Win32FileHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
     bytes.clear();
     char buffer[16384];
     DWORD got = 0;
     bool ok = true;
-    while ((ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != 0) && got > 0)
+    while ((ok = ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr) != 0) && got > 0)
         bytes.append(buffer, got);
-    CloseHandle(file);
     return ok;
 }
 
@@ -303,11 +303,12 @@ public:
         text_ = Widen(text);
         // Wrap at a readable width, then fit the height.
         RECT r{0, 0, Scale(340), 0};
-        const HDC dc = GetDC(nullptr);
-        const HGDIOBJ old = SelectObject(dc, font_.Get());
-        DrawTextW(dc, text_.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-        SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
+        {
+            const WindowDc dc = GetWindowDc(nullptr);
+            const HGDIOBJ old = SelectObject(dc.Get(), font_.Get());
+            DrawTextW(dc.Get(), text_.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+            SelectObject(dc.Get(), old);
+        }
         const int pad = Scale(8);
         const int w = r.right + 2 * pad + 2, h = r.bottom + 2 * pad + 2;
         MONITORINFO mi{sizeof mi, {}, {}, 0};
@@ -461,8 +462,8 @@ HelpSystem& ApplicationHelp() {
 
 void ShowHelpContents() { ApplicationHelp().ShowContents(); }
 
-void ShowContextHelp(int helpContext, POINT screenTopLeft) {
-    ApplicationHelp().ShowContextPopup(helpContext, screenTopLeft);
+void ShowContextHelp(int help_context, POINT screen_top_left) {
+    ApplicationHelp().ShowContextPopup(help_context, screen_top_left);
 }
 
 }  // namespace kyrc

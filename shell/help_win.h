@@ -70,6 +70,6 @@ std::string DefaultHelpPath();
 // The application's help on DefaultHelpPath(), made at first use.
 HelpSystem& ApplicationHelp();
 void ShowHelpContents();
-void ShowContextHelp(int helpContext, POINT screenTopLeft);
+void ShowContextHelp(int help_context, POINT screen_top_left);
 
 }  // namespace kyrc

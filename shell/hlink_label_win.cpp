@@ -70,9 +70,8 @@ void THLinkLabel::Paint() {
     const HDC dc = BeginPaint(Handle(), &ps);
     RECT r;
     GetClientRect(Handle(), &r);
-    const HBRUSH brush = CreateSolidBrush(background_);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
+    const GdiBrush brush(CreateSolidBrush(background_));
+    FillRect(dc, &r, brush.Get());
     const HGDIOBJ old = SelectObject(dc, font_.Get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, color_);

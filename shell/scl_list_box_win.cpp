@@ -2,18 +2,14 @@
 
 #include <commctrl.h>
 
-#include "platform/common_controls_win.h"
+#include "platform/handles_win.h"
 #include "platform/text_win.h"
 
 namespace kyrc {
 
-namespace {
-constexpr UINT_PTR kSubclassId = 0x5C1B;
-}
-
-TSclListBox::TSclListBox(HWND listBox)
-    : list_(listBox), extent_([listBox](std::uint16_t w) {
-          SendMessageW(listBox, LB_SETHORIZONTALEXTENT, w, 0);
+TSclListBox::TSclListBox(HWND list_box)
+    : list_(list_box), extent_([list_box](std::uint16_t w) {
+          SendMessageW(list_box, LB_SETHORIZONTALEXTENT, w, 0);
       }) {
     const LONG_PTR style = GetWindowLongPtrW(list_, GWL_STYLE);
     if (!(style & WS_HSCROLL)) {
@@ -21,62 +17,49 @@ TSclListBox::TSclListBox(HWND listBox)
         SetWindowPos(list_, nullptr, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
-    cc::SetWindowSubclass(list_, &TSclListBox::SubclassProc, kSubclassId,
-                      reinterpret_cast<DWORD_PTR>(this));
+    Attach(list_);
 }
 
-TSclListBox::~TSclListBox() {
-    if (IsWindow(list_)) cc::RemoveWindowSubclass(list_, &TSclListBox::SubclassProc, kSubclassId);
-}
+TSclListBox::~TSclListBox() = default;
 
-LRESULT CALLBACK TSclListBox::SubclassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
-                                           UINT_PTR, DWORD_PTR self) {
-    if (msg == WM_NCDESTROY) {
-        cc::RemoveWindowSubclass(hwnd, &TSclListBox::SubclassProc, kSubclassId);
-        return cc::DefSubclassProc(hwnd, msg, wparam, lparam);
-    }
-    return reinterpret_cast<TSclListBox*>(self)->OnMessage(msg, wparam, lparam);
-}
-
-LRESULT TSclListBox::OnMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
+LRESULT TSclListBox::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
         case LB_ADDSTRING:
         case LB_INSERTSTRING: {
-            const LRESULT result = cc::DefSubclassProc(list_, msg, wparam, lparam);
+            const LRESULT result = CallOriginal(msg, wparam, lparam);
             if (result >= 0 && lparam)
                 extent_.WidenExtent(ItemTextWidth(reinterpret_cast<const wchar_t*>(lparam)));
             return result;
         }
         case LB_DELETESTRING: {
-            if (!size_after_del_) return cc::DefSubclassProc(list_, msg, wparam, lparam);
+            if (!size_after_del_) return CallOriginal(msg, wparam, lparam);
             const int index = static_cast<int>(wparam);
             const bool exists = index >= 0 && index < Count();
             const std::wstring text = exists ? ItemText(index) : std::wstring();
-            const LRESULT result = cc::DefSubclassProc(list_, msg, wparam, lparam);
+            const LRESULT result = CallOriginal(msg, wparam, lparam);
             if (exists && result != LB_ERR && extent_.NeedsRecalc(ItemTextWidth(text), true))
                 RecalcExtent();
             return result;
         }
         case LB_RESETCONTENT: {
-            const LRESULT result = cc::DefSubclassProc(list_, msg, wparam, lparam);
+            const LRESULT result = CallOriginal(msg, wparam, lparam);
             extent_.Reset();
             return result;
         }
         default:
-            return cc::DefSubclassProc(list_, msg, wparam, lparam);
+            return CallOriginal(msg, wparam, lparam);
     }
 }
 
 unsigned TSclListBox::ItemTextWidth(const std::wstring& text) const {
-    const HDC dc = GetDC(list_);
+    const WindowDc dc = GetWindowDc(list_);
     if (!dc) return 0;
     const HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(list_, WM_GETFONT, 0, 0));
-    const HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    const HGDIOBJ old = font ? SelectObject(dc.Get(), font) : nullptr;
     const std::wstring measured = text + L"x";
     SIZE size{};
-    GetTextExtentPoint32W(dc, measured.c_str(), static_cast<int>(measured.size()), &size);
-    if (old) SelectObject(dc, old);
-    ReleaseDC(list_, dc);
+    GetTextExtentPoint32W(dc.Get(), measured.c_str(), static_cast<int>(measured.size()), &size);
+    if (old) SelectObject(dc.Get(), old);
     return static_cast<unsigned>(size.cx);
 }
 

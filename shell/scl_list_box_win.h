@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/window_win.h"
 #include "shell/scl_list_box.h"
 
 namespace kyrc {
 
-class TSclListBox {
+class TSclListBox : private Subclass {
 public:
-    explicit TSclListBox(HWND listBox);
-    ~TSclListBox();
-    TSclListBox(const TSclListBox&) = delete;
-    TSclListBox& operator=(const TSclListBox&) = delete;
+    explicit TSclListBox(HWND list_box);
+    ~TSclListBox() override;
 
     HWND Handle() const { return list_; }
 
@@ -43,9 +42,7 @@ public:
     void Select(int index);
 
 private:
-    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
-                                         UINT_PTR id, DWORD_PTR self);
-    LRESULT OnMessage(UINT msg, WPARAM wparam, LPARAM lparam);
+    LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override;
     std::wstring ItemText(int index) const;
     void RecalcExtent();
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/errors.h"
+#include "platform/handles_win.h"
 #include "platform/message_loop_win.h"
 #include "platform/text_win.h"
 #include "platform/window_win.h"
@@ -18,41 +19,26 @@ constexpr UINT_PTR kRetryTimer = 1;
 
 // The callback window of all tray icons: the shell's notifications, the end of single-click
 // waits, the retries of a refused add and the shell's "TaskbarCreated" broadcast.
-class TCallbackWindow : public Window {
-public:
-    TCallbackWindow() : taskbar_created_(RegisterWindowMessageW(L"TaskbarCreated")) {
-        static const wchar_t kClass[] = L"KyrcTrayCallback";
-        if (!RegisterWindowClass(kClass) ||
-            !Create(kClass, L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0, nullptr))
-            throw EOutOfResources("タスクトレイにアイコンを登録できません。");
-    }
-    ~TCallbackWindow() override { Destroy(); }
-
-protected:
-    LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override {
+std::unique_ptr<HiddenWindow> MakeCallbackWindow() {
+    const UINT taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
+    auto handler = [taskbar_created](UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
         if (msg == WM_TRAYNOTIFY) {
-            TTrayIcon::DispatchNotify(static_cast<unsigned>(wparam),
-                                      static_cast<unsigned>(lparam));
-            return 0;
-        }
-        if (msg == WM_TRAYCLICKDONE) {
+            TTrayIcon::DispatchNotify(static_cast<unsigned>(wparam), static_cast<unsigned>(lparam));
+        } else if (msg == WM_TRAYCLICKDONE) {
             TTrayIcon::SingleClickDone();
-            return 0;
-        }
-        if (msg == WM_TIMER && wparam == kRetryTimer) {
+        } else if (msg == WM_TIMER && wparam == kRetryTimer) {
             TTrayIcon::RetryAdd();
-            return 0;
-        }
-        if (msg == taskbar_created_ && msg != 0) {
+        } else if (msg == taskbar_created && msg != 0) {
             TTrayIcon::ShellRestarted();
-            return 0;
+        } else {
+            return false;
         }
-        return Window::HandleMessage(msg, wparam, lparam);
-    }
-
-private:
-    UINT taskbar_created_;
-};
+        result = 0;
+        return true;
+    };
+    return std::make_unique<HiddenWindow>(handler, L"KyrcTrayCallback",
+                                          "タスクトレイにアイコンを登録できません。");
+}
 
 // TSingleClick: waits out the double-click time on its own thread, then tells the callback
 // window. It touches nothing else, and frees itself.
@@ -65,7 +51,7 @@ DWORD WINAPI SingleClickThread(void* param) {
 class Win32TrayShell : public TrayShell {
 public:
     void Attach() override {
-        if (users_ == 0) window_.reset(new TCallbackWindow());
+        if (users_ == 0) window_ = MakeCallbackWindow();
         ++users_;
     }
 
@@ -97,8 +83,8 @@ public:
     }
 
     void StartClickWait() override {
-        const HANDLE thread = CreateThread(nullptr, 0, &SingleClickThread, Handle(), 0, nullptr);
-        if (thread) CloseHandle(thread);
+        const KernelHandle thread(
+            CreateThread(nullptr, 0, &SingleClickThread, Handle(), 0, nullptr));
     }
 
     void PrepareMenuOwner(TComponent* owner) override {
@@ -109,7 +95,7 @@ public:
         }
     }
 
-    std::size_t TipCharBytes(char32_t c) override { return ShiftJisBytesWin(c); }
+    std::size_t TipCharBytes(char32_t c) override { return ShiftJisBytes(c); }
 
     void StartRetryTimer(unsigned milliseconds) override {
         if (Handle()) SetTimer(Handle(), kRetryTimer, milliseconds, nullptr);
@@ -122,7 +108,7 @@ public:
     HWND Handle() const { return window_ ? window_->Handle() : nullptr; }
 
 private:
-    std::unique_ptr<TCallbackWindow> window_;
+    std::unique_ptr<HiddenWindow> window_;
     int users_ = 0;
 };
 
@@ -136,19 +122,5 @@ Win32TrayShell& Shell() {
 TrayShell& Win32Tray() { return Shell(); }
 
 HWND TrayCallbackWindow() { return Shell().Handle(); }
-
-std::size_t ShiftJisBytesWin(char32_t c) {
-    wchar_t units[2];
-    int count = 1;
-    if (c >= 0x10000) {
-        units[0] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-        units[1] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        count = 2;
-    } else {
-        units[0] = static_cast<wchar_t>(c);
-    }
-    const int bytes = WideCharToMultiByte(932, 0, units, count, nullptr, 0, nullptr, nullptr);
-    return bytes > 0 ? static_cast<std::size_t>(bytes) : 1;
-}
 
 }  // namespace kyrc

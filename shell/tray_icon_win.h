@@ -1,5 +1,5 @@
-// The Win32 shell of the tray icons: Shell_NotifyIconW, and TCallbackWindow, the one hidden
-// window of the process that receives WM_TRAYNOTIFY for every icon.
+// The Win32 shell of the tray icons: Shell_NotifyIconW, and the one hidden callback window
+// of the process ("KyrcTrayCallback"), which receives WM_TRAYNOTIFY for every icon.
 #pragma once
 
 #include <windows.h>
@@ -16,8 +16,5 @@ HWND TrayCallbackWindow();
 
 // The message the callback window gets at the end of a single-click wait.
 constexpr UINT WM_TRAYCLICKDONE = WM_APP + 0x4C8;
-
-// Bytes of one character in code page 932.
-std::size_t ShiftJisBytesWin(char32_t c);
 
 }  // namespace kyrc

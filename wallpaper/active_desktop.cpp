@@ -12,11 +12,11 @@ uint32_t AdApplyFlagsWord(TAdApplyFlags flags) {
     return word;
 }
 
-bool AdWallpaperStyle(TWpStyle style, uint32_t& shellStyle) {
+bool AdWallpaperStyle(TWpStyle style, uint32_t& shell_style) {
     switch (style) {
-    case wpCenter: shellStyle = 0; return true;
-    case wpTile: shellStyle = 1; return true;
-    case wpStretch: shellStyle = 2; return true;
+    case wpCenter: shell_style = 0; return true;
+    case wpTile: shell_style = 1; return true;
+    case wpStretch: shell_style = 2; return true;
     }
     return false;
 }
@@ -37,8 +37,8 @@ bool TActiveDesktop::ApplyChanges(TAdApplyFlags flags) {
     return desktop_->ApplyChanges(AdApplyFlagsWord(flags)) >= 0;
 }
 
-void TActiveDesktop::SetWallpaperFile(const std::string& fileName) {
-    if (desktop_) desktop_->SetWallpaper(Utf8ToUtf16(fileName));
+void TActiveDesktop::SetWallpaperFile(const std::string& file_name) {
+    if (desktop_) desktop_->SetWallpaper(Utf8ToUtf16(file_name));
 }
 
 void TActiveDesktop::SetWallpaperOptions(TWpStyle style) {

@@ -37,7 +37,7 @@ private:
 uint32_t AdApplyFlagsWord(TAdApplyFlags flags);
 
 // The shell's wallpaper style for a placement style; false for a value outside TWpStyle.
-bool AdWallpaperStyle(TWpStyle style, uint32_t& shellStyle);
+bool AdWallpaperStyle(TWpStyle style, uint32_t& shell_style);
 
 // The record handed to SetWallpaperOptions.
 struct WallpaperOpt {
@@ -50,8 +50,8 @@ class ActiveDesktopObject {
 public:
     virtual ~ActiveDesktopObject() = default;
     virtual int32_t ApplyChanges(uint32_t flags) = 0;
-    virtual int32_t GetWallpaper(std::u16string& fileName) = 0;
-    virtual int32_t SetWallpaper(const std::u16string& fileName) = 0;
+    virtual int32_t GetWallpaper(std::u16string& file_name) = 0;
+    virtual int32_t SetWallpaper(const std::u16string& file_name) = 0;
     virtual int32_t SetWallpaperOptions(const WallpaperOpt& options) = 0;
 };
 
@@ -71,7 +71,7 @@ public:
 
     // Used only while available; without the object they do nothing.
     bool ApplyChanges(TAdApplyFlags flags);
-    void SetWallpaperFile(const std::string& fileName);
+    void SetWallpaperFile(const std::string& file_name);
     void SetWallpaperOptions(TWpStyle style);
 
 private:

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "wallpaper/com_ptr_win.h"
+#include "platform/com_win.h"
 
 namespace kyrc {
 namespace {
@@ -14,18 +14,18 @@ public:
 
     int32_t ApplyChanges(uint32_t flags) override { return desktop_->ApplyChanges(flags); }
 
-    int32_t GetWallpaper(std::u16string& fileName) override {
+    int32_t GetWallpaper(std::u16string& file_name) override {
         // Roomy: a shell may refuse a buffer shorter than the name it holds.
         std::vector<wchar_t> buffer(32768, L'\0');
         const HRESULT hr =
             desktop_->GetWallpaper(buffer.data(), static_cast<UINT>(buffer.size()), 0);
         buffer.back() = L'\0';
-        fileName.assign(reinterpret_cast<const char16_t*>(buffer.data()));
+        file_name.assign(reinterpret_cast<const char16_t*>(buffer.data()));
         return hr;
     }
 
-    int32_t SetWallpaper(const std::u16string& fileName) override {
-        return desktop_->SetWallpaper(reinterpret_cast<PCWSTR>(fileName.c_str()), 0);
+    int32_t SetWallpaper(const std::u16string& file_name) override {
+        return desktop_->SetWallpaper(reinterpret_cast<PCWSTR>(file_name.c_str()), 0);
     }
 
     int32_t SetWallpaperOptions(const WallpaperOpt& options) override {

@@ -45,7 +45,7 @@ struct IActiveDesktop : public IUnknown {
                                                      DWORD reserved) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetDesktopItemByID(ULONG_PTR id, void* component,
                                                          DWORD reserved) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GenerateDesktopItemHtml(PCWSTR fileName, void* component,
+    virtual HRESULT STDMETHODCALLTYPE GenerateDesktopItemHtml(PCWSTR file_name, void* component,
                                                               DWORD reserved) = 0;
     virtual HRESULT STDMETHODCALLTYPE AddUrl(HWND window, PCWSTR source, void* component,
                                              DWORD flags) = 0;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "wallpaper/local_files.h"
+#include "platform/local_files.h"
 #include "wallpaper/picture_errors.h"
 
 namespace kyrc {
@@ -22,30 +22,31 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 
 }  // namespace
 
-uint64_t BitmapStride(uint64_t width, unsigned bitCount) {
-    return (width * bitCount + 31) / 32 * 4;
+uint64_t BitmapStride(uint64_t width, unsigned bit_count) {
+    return (width * bit_count + 31) / 32 * 4;
 }
 
-uint64_t BitmapFileSize(uint64_t width, uint64_t height, unsigned bitCount, size_t paletteSize) {
-    const uint64_t fixed = kBitmapHeadersSize + uint64_t(paletteSize) * 4;
-    const uint64_t stride = width > (UINT64_MAX - 31) / 64 ? UINT64_MAX : BitmapStride(width, bitCount);
+uint64_t BitmapFileSize(uint64_t width, uint64_t height, unsigned bit_count, size_t palette_size) {
+    const uint64_t fixed = kBitmapHeadersSize + uint64_t(palette_size) * 4;
+    const uint64_t stride = width > (UINT64_MAX - 31) / 64 ? UINT64_MAX
+                                                           : BitmapStride(width, bit_count);
     if (height != 0 && stride > (UINT64_MAX - fixed) / height) return UINT64_MAX;
     return fixed + stride * height;
 }
 
-void CheckBitmapSize(int64_t width, int64_t height, unsigned bitCount, uint64_t limit) {
-    const size_t paletteSize = bitCount <= 8 ? size_t(1) << bitCount : 0;
+void CheckBitmapSize(int64_t width, int64_t height, unsigned bit_count, uint64_t limit) {
+    const size_t palette_size = bit_count <= 8 ? size_t(1) << bit_count : 0;
     if (width <= 0 || height <= 0 ||
-        BitmapFileSize(uint64_t(width), uint64_t(height), bitCount, paletteSize) > limit) {
+        BitmapFileSize(uint64_t(width), uint64_t(height), bit_count, palette_size) > limit) {
         throw EInvalidGraphic(FormatMessage1(
             picture_text::kTooLarge, std::to_string(width) + "x" + std::to_string(height)));
     }
 }
 
-void Bitmap::Allocate(int32_t width, int32_t height, unsigned bitCount, uint64_t limit) {
+void Bitmap::Allocate(int32_t width, int32_t height, unsigned bit_count, uint64_t limit) {
     Clear();
-    CheckBitmapSize(width, height, bitCount, limit);
-    stride_ = size_t(BitmapStride(uint64_t(width), bitCount));
+    CheckBitmapSize(width, height, bit_count, limit);
+    stride_ = size_t(BitmapStride(uint64_t(width), bit_count));
     pixels_.reset(new (std::nothrow) uint8_t[stride_ * size_t(height)]);
     if (!pixels_) {
         stride_ = 0;
@@ -53,8 +54,8 @@ void Bitmap::Allocate(int32_t width, int32_t height, unsigned bitCount, uint64_t
     }
     width_ = width;
     height_ = height;
-    bitCount_ = bitCount;
-    const size_t used = (size_t(width) * bitCount + 7) / 8;
+    bit_count_ = bit_count;
+    const size_t used = (size_t(width) * bit_count + 7) / 8;
     if (used < stride_) {
         for (int32_t y = 0; y < height; ++y) std::memset(Row(y) + used, 0, stride_ - used);
     }
@@ -64,30 +65,30 @@ void Bitmap::Clear() {
     pixels_.reset();
     palette_.clear();
     width_ = height_ = 0;
-    bitCount_ = 0;
+    bit_count_ = 0;
     stride_ = 0;
 }
 
-std::vector<uint8_t> BitmapFileHeaders(int32_t width, int32_t height, unsigned bitCount,
+std::vector<uint8_t> BitmapFileHeaders(int32_t width, int32_t height, unsigned bit_count,
                                        const std::vector<PaletteEntry>& palette) {
-    const size_t colours = bitCount <= 8 ? palette.size() : 0;
-    const uint32_t offBits = kBitmapHeadersSize + uint32_t(colours) * 4;
-    const uint32_t imageSize =
-        uint32_t(BitmapStride(uint64_t(std::max(width, 0)), bitCount) * uint64_t(std::max(height, 0)));
+    const size_t colours = bit_count <= 8 ? palette.size() : 0;
+    const uint32_t off_bits = kBitmapHeadersSize + uint32_t(colours) * 4;
+    const uint32_t image_size = uint32_t(BitmapStride(uint64_t(std::max(width, 0)), bit_count) *
+                                         uint64_t(std::max(height, 0)));
     std::vector<uint8_t> out;
-    out.reserve(offBits);
+    out.reserve(off_bits);
     out.push_back('B');
     out.push_back('M');
-    Put32(out, offBits + imageSize);
+    Put32(out, off_bits + image_size);
     Put32(out, 0);
-    Put32(out, offBits);
+    Put32(out, off_bits);
     Put32(out, 40);
     Put32(out, uint32_t(width));
     Put32(out, uint32_t(height));  // positive: bottom-up rows
     Put16(out, 1);
-    Put16(out, bitCount);
+    Put16(out, bit_count);
     Put32(out, 0);  // BI_RGB
-    Put32(out, imageSize);
+    Put32(out, image_size);
     Put32(out, 0);
     Put32(out, 0);
     Put32(out, uint32_t(colours));
@@ -105,15 +106,15 @@ std::vector<uint8_t> BitmapFileHeaders(const Bitmap& bitmap) {
 }
 
 BitmapFileWriter::BitmapFileWriter(const std::string& dest, int32_t width, int32_t height,
-                                   unsigned bitCount, std::vector<PaletteEntry> palette)
+                                   unsigned bit_count, std::vector<PaletteEntry> palette)
     : dest_(dest),
       temporary_(dest + ".~tmp"),
       width_(width),
       height_(height),
-      bitCount_(bitCount),
+      bit_count_(bit_count),
       palette_(std::move(palette)),
-      stride_(size_t(BitmapStride(uint64_t(width), bitCount))),
-      pixelOffset_(kBitmapHeadersSize + (bitCount <= 8 ? palette_.size() * 4 : 0)) {
+      stride_(size_t(BitmapStride(uint64_t(width), bit_count))),
+      pixel_offset_(kBitmapHeadersSize + (bit_count <= 8 ? palette_.size() * 4 : 0)) {
     if (!file_.Create(temporary_)) {
         throw EInOutError(FormatMessage1(picture_text::kCannotWrite, dest_));
     }
@@ -136,11 +137,11 @@ void BitmapFileWriter::Fail() {
 void BitmapFileWriter::WriteRows(int32_t first, int32_t count, const uint8_t* rows) {
     if (count <= 0) return;
     const uint64_t lowest = uint64_t(height_ - first - count);  // rows below the band
-    if (!file_.WriteAt(pixelOffset_ + lowest * stride_, rows, size_t(count) * stride_)) Fail();
+    if (!file_.WriteAt(pixel_offset_ + lowest * stride_, rows, size_t(count) * stride_)) Fail();
 }
 
 void BitmapFileWriter::Commit() {
-    const std::vector<uint8_t> headers = BitmapFileHeaders(width_, height_, bitCount_, palette_);
+    const std::vector<uint8_t> headers = BitmapFileHeaders(width_, height_, bit_count_, palette_);
     if (!file_.WriteAt(0, headers.data(), headers.size()) || !file_.Close()) Fail();
     if (!ReplaceFileWith(temporary_, dest_)) Fail();
     open_ = false;

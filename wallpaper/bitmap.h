@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "wallpaper/local_files.h"
+#include "platform/local_files.h"
 
 namespace kyrc {
 
@@ -25,13 +25,13 @@ constexpr uint64_t kMaxBitmapFileBytes = 0x7FFFFFFF;
 constexpr uint32_t kBitmapHeadersSize = 14 + 40;
 
 // Bytes of one row, padded to 4 bytes; 64-bit so that no width overflows it.
-uint64_t BitmapStride(uint64_t width, unsigned bitCount);
+uint64_t BitmapStride(uint64_t width, unsigned bit_count);
 // Bytes of the file this writer makes for such a picture; saturates at UINT64_MAX.
-uint64_t BitmapFileSize(uint64_t width, uint64_t height, unsigned bitCount, size_t paletteSize);
+uint64_t BitmapFileSize(uint64_t width, uint64_t height, unsigned bit_count, size_t palette_size);
 
-// Throws EInvalidGraphic ("too large") unless a width x height bitmap of bitCount bits, with a
+// Throws EInvalidGraphic ("too large") unless a width x height bitmap of bit_count bits, with a
 // full colour table up to 8 bits, is a file of at most limit bytes.
-void CheckBitmapSize(int64_t width, int64_t height, unsigned bitCount, uint64_t limit);
+void CheckBitmapSize(int64_t width, int64_t height, unsigned bit_count, uint64_t limit);
 
 // Pixels are 8-bit indices into Palette() or 24-bit blue-green-red. Rows are stored bottom-up
 // with their padding, exactly as they go into the file.
@@ -40,13 +40,13 @@ public:
     bool Empty() const { return width_ == 0; }
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
-    unsigned BitCount() const { return bitCount_; }
+    unsigned BitCount() const { return bit_count_; }
     size_t Stride() const { return stride_; }
 
     // Makes room for width x height pixels (contents undefined; row padding zeroed).
     // Throws EInvalidGraphic when the file would exceed limit, before allocating, and
     // EOutOfMemory when the memory cannot be had.
-    void Allocate(int32_t width, int32_t height, unsigned bitCount,
+    void Allocate(int32_t width, int32_t height, unsigned bit_count,
                   uint64_t limit = kMaxBitmapFileBytes);
     void Clear();
 
@@ -65,14 +65,14 @@ public:
 private:
     int32_t width_ = 0;
     int32_t height_ = 0;
-    unsigned bitCount_ = 0;
+    unsigned bit_count_ = 0;
     size_t stride_ = 0;
     std::unique_ptr<uint8_t[]> pixels_;
     std::vector<PaletteEntry> palette_;
 };
 
 // The file and information headers and the colour table of a BMP file.
-std::vector<uint8_t> BitmapFileHeaders(int32_t width, int32_t height, unsigned bitCount,
+std::vector<uint8_t> BitmapFileHeaders(int32_t width, int32_t height, unsigned bit_count,
                                        const std::vector<PaletteEntry>& palette);
 std::vector<uint8_t> BitmapFileHeaders(const Bitmap& bitmap);
 
@@ -84,7 +84,7 @@ class BitmapFileWriter {
 public:
     // Throws EInOutError when the temporary file cannot be made. The size must have passed
     // CheckBitmapSize.
-    BitmapFileWriter(const std::string& dest, int32_t width, int32_t height, unsigned bitCount,
+    BitmapFileWriter(const std::string& dest, int32_t width, int32_t height, unsigned bit_count,
                      std::vector<PaletteEntry> palette);
     ~BitmapFileWriter();
     BitmapFileWriter(const BitmapFileWriter&) = delete;
@@ -106,10 +106,10 @@ private:
     std::string temporary_;
     int32_t width_;
     int32_t height_;
-    unsigned bitCount_;
+    unsigned bit_count_;
     std::vector<PaletteEntry> palette_;
     size_t stride_;
-    uint64_t pixelOffset_;
+    uint64_t pixel_offset_;
     OutputFile file_;
     bool open_ = false;
 };

@@ -117,11 +117,11 @@ KYRC_ALIGN_STACK __attribute__((target("ssse3"))) void QuantizeSsse3(
             lo[colour] = _mm_mulhi_epu16(_mm_unpacklo_epi8(plane, zero), scale);
             hi[colour] = _mm_mulhi_epu16(_mm_unpackhi_epi8(plane, zero), scale);
         }
-        const __m128i indexLo = _mm_add_epi16(
+        const __m128i index_lo = _mm_add_epi16(
             _mm_mullo_epi16(_mm_add_epi16(_mm_mullo_epi16(lo[2], six), lo[1]), six), lo[0]);
-        const __m128i indexHi = _mm_add_epi16(
+        const __m128i index_hi = _mm_add_epi16(
             _mm_mullo_epi16(_mm_add_epi16(_mm_mullo_epi16(hi[2], six), hi[1]), six), hi[0]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(indexLo, indexHi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(index_lo, index_hi));
     }
 }
 
@@ -160,14 +160,14 @@ KYRC_ALIGN_STACK __attribute__((target("avx2"))) void QuantizeAvx2(
             lo[colour] = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(plane, zero), scale);
             hi[colour] = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(plane, zero), scale);
         }
-        const __m256i indexLo = _mm256_add_epi16(
+        const __m256i index_lo = _mm256_add_epi16(
             _mm256_mullo_epi16(_mm256_add_epi16(_mm256_mullo_epi16(lo[2], six), lo[1]), six),
             lo[0]);
-        const __m256i indexHi = _mm256_add_epi16(
+        const __m256i index_hi = _mm256_add_epi16(
             _mm256_mullo_epi16(_mm256_add_epi16(_mm256_mullo_epi16(hi[2], six), hi[1]), six),
             hi[0]);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                            _mm256_packus_epi16(indexLo, indexHi));
+                            _mm256_packus_epi16(index_lo, index_hi));
     }
 }
 
@@ -193,9 +193,9 @@ ColorCubeDither::ColorCubeDither(int colors) {
             if (c == 2) palette_[size_t(i)].blue = value;
         }
         // Index table, clamped beyond both ends.
-        int level = 0, upTo = LargestInput(0, maxj);
+        int level = 0, up_to = LargestInput(0, maxj);
         for (int v = 0; v <= kMaxSample; ++v) {
-            while (v > upTo) upTo = LargestInput(++level, maxj);
+            while (v > up_to) up_to = LargestInput(++level, maxj);
             index_[c][kPad + v] = uint8_t(level * block);
         }
         for (int v = 1; v <= kPad; ++v) {

@@ -10,8 +10,8 @@ namespace {
 // Pixel x, y of the turned picture comes from source pixel Source(x, y).
 struct Mapping {
     bool swap;     // width and height exchanged (5 to 8)
-    bool flipX;    // the source column runs backwards
-    bool flipY;    // the source row runs backwards
+    bool flip_x;   // the source column runs backwards
+    bool flip_y;   // the source row runs backwards
 };
 
 // For 5 to 8 the turned column x walks the source rows and the turned row y its columns.
@@ -42,8 +42,8 @@ void OrientBitmap(Bitmap& bitmap, int orientation) {
     for (int32_t y = 0; y < th; ++y) {
         uint8_t* out = turned.Row(y);
         if (!m.swap) {
-            const uint8_t* in = bitmap.Row(m.flipY ? h - 1 - y : y);
-            if (!m.flipX) {
+            const uint8_t* in = bitmap.Row(m.flip_y ? h - 1 - y : y);
+            if (!m.flip_x) {
                 std::memcpy(out, in, size_t(w) * bytes);
                 continue;
             }
@@ -53,9 +53,9 @@ void OrientBitmap(Bitmap& bitmap, int orientation) {
             continue;
         }
         // Turned row y is source column sx; turned column x is source row sy.
-        const int32_t sx = m.flipX ? w - 1 - y : y;
+        const int32_t sx = m.flip_x ? w - 1 - y : y;
         for (int32_t x = 0; x < tw; ++x) {
-            const int32_t sy = m.flipY ? h - 1 - x : x;
+            const int32_t sy = m.flip_y ? h - 1 - x : x;
             std::memcpy(out + size_t(x) * bytes, bitmap.Row(sy) + size_t(sx) * bytes, bytes);
         }
     }

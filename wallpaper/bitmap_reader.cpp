@@ -74,26 +74,26 @@ private:
 struct Header {
     int64_t width = 0;
     int64_t height = 0;  // negative: rows stored top-down
-    unsigned bitCount = 0;
+    unsigned bit_count = 0;
     uint32_t compression = kBiRgb;
-    uint32_t sizeImage = 0;
-    uint32_t colorsUsed = 0;
+    uint32_t size_image = 0;
+    uint32_t colors_used = 0;
     uint32_t masks[3] = {0, 0, 0};
     bool core = false;  // 12-byte header: three-byte colour table entries
 };
 
 // Reads the information header and any colour masks after it; returns the bytes consumed.
 uint64_t ReadHeader(InputStream& stream, Header& h) {
-    uint8_t sizeBytes[4];
-    ReadExact(stream, sizeBytes, 4);
-    const uint32_t size = Get32(sizeBytes);
+    uint8_t size_bytes[4];
+    ReadExact(stream, size_bytes, 4);
+    const uint32_t size = Get32(size_bytes);
     if (size == 12) {
         uint8_t b[8];
         ReadExact(stream, b, 8);
         h.core = true;
         h.width = Get16(b);
         h.height = Get16(b + 2);
-        h.bitCount = Get16(b + 6);
+        h.bit_count = Get16(b + 6);
         return size;
     }
     if (size < 40 || size == 64 || size > 1024) {
@@ -103,10 +103,10 @@ uint64_t ReadHeader(InputStream& stream, Header& h) {
     ReadExact(stream, b.data(), b.size());
     h.width = int32_t(Get32(&b[0]));
     h.height = int32_t(Get32(&b[4]));
-    h.bitCount = Get16(&b[10]);
+    h.bit_count = Get16(&b[10]);
     h.compression = Get32(&b[12]);
-    h.sizeImage = Get32(&b[16]);
-    h.colorsUsed = Get32(&b[28]);
+    h.size_image = Get32(&b[16]);
+    h.colors_used = Get32(&b[28]);
     uint64_t consumed = size;
     if (h.compression == kBiBitfields || h.compression == kBiAlphaBitfields) {
         if (size >= 52) {
@@ -124,8 +124,8 @@ uint64_t ReadHeader(InputStream& stream, Header& h) {
 
 void Validate(const Header& h) {
     if (h.width <= 0 || h.height == 0 || h.height == INT32_MIN) Damaged("画像の大きさが不正です");
-    const bool topDown = h.height < 0;
-    const unsigned bits = h.bitCount;
+    const bool top_down = h.height < 0;
+    const unsigned bits = h.bit_count;
     const std::string what =
         "圧縮形式 " + std::to_string(h.compression) + ", " + std::to_string(bits) + " ビット";
     switch (h.compression) {
@@ -137,7 +137,7 @@ void Validate(const Header& h) {
     case kBiRle8:
     case kBiRle4:
         if (bits != (h.compression == kBiRle8 ? 8u : 4u)) Unsupported(what);
-        if (topDown) Unsupported(what + ", 上から下");
+        if (top_down) Unsupported(what + ", 上から下");
         break;
     case kBiBitfields:
     case kBiAlphaBitfields:
@@ -159,7 +159,7 @@ void ExpandIndices(const uint8_t* src, uint8_t* dst, size_t width, unsigned bits
     }
 }
 
-std::vector<uint8_t> ReadRest(InputStream& stream, uint32_t sizeHint) {
+std::vector<uint8_t> ReadRest(InputStream& stream, uint32_t size_hint) {
     std::vector<uint8_t> data;
     size_t chunk = 1 << 16;
     for (;;) {
@@ -167,7 +167,7 @@ std::vector<uint8_t> ReadRest(InputStream& stream, uint32_t sizeHint) {
         data.resize(at + chunk);
         const size_t n = stream.Read(data.data() + at, chunk);
         data.resize(at + n);
-        if (n < chunk || (sizeHint != 0 && data.size() >= sizeHint)) break;
+        if (n < chunk || (size_hint != 0 && data.size() >= size_hint)) break;
         chunk = std::min<size_t>(chunk * 2, 1 << 24);
     }
     return data;
@@ -249,8 +249,8 @@ struct BitmapReader::State {
     Header h;
     int32_t width = 0;
     int32_t height = 0;
-    unsigned bitCount = 0;  // of the rows handed out
-    size_t srcStride = 0;
+    unsigned bit_count = 0;  // of the rows handed out
+    size_t src_stride = 0;
     std::vector<PaletteEntry> palette;
     std::vector<uint8_t> row;  // one file row when it must be converted
     uint32_t masks[3] = {0, 0, 0};
@@ -260,18 +260,18 @@ struct BitmapReader::State {
 BitmapReader::BitmapReader(InputStream& stream, uint64_t limit) : s_(std::make_unique<State>()) {
     State& s = *s_;
     s.stream = &stream;
-    uint8_t fileHeader[14];
-    ReadExact(stream, fileHeader, sizeof fileHeader);
-    if (fileHeader[0] != 'B' || fileHeader[1] != 'M') Damaged("BM の署名がありません");
-    const uint32_t offBits = Get32(fileHeader + 10);
+    uint8_t file_header[14];
+    ReadExact(stream, file_header, sizeof file_header);
+    if (file_header[0] != 'B' || file_header[1] != 'M') Damaged("BM の署名がありません");
+    const uint32_t off_bits = Get32(file_header + 10);
 
     Header& h = s.h;
-    uint64_t consumed = sizeof fileHeader + ReadHeader(stream, h);
+    uint64_t consumed = sizeof file_header + ReadHeader(stream, h);
     Validate(h);
 
-    if (h.bitCount <= 8) {
-        const uint32_t full = 1u << h.bitCount;
-        const uint32_t count = h.colorsUsed == 0 ? full : std::min(h.colorsUsed, full);
+    if (h.bit_count <= 8) {
+        const uint32_t full = 1u << h.bit_count;
+        const uint32_t count = h.colors_used == 0 ? full : std::min(h.colors_used, full);
         const size_t entry = h.core ? 3 : 4;
         std::vector<uint8_t> table(count * entry);
         ReadExact(stream, table.data(), table.size());
@@ -284,27 +284,27 @@ BitmapReader::BitmapReader(InputStream& stream, uint64_t limit) : s_(std::make_u
         }
     }
     // Pixels start at the offset the file names; a smaller offset is taken as "right here".
-    if (offBits > consumed) Skip(stream, offBits - consumed);
+    if (off_bits > consumed) Skip(stream, off_bits - consumed);
 
     const int64_t height = h.height < 0 ? -h.height : h.height;
     if (h.width > INT32_MAX || height > INT32_MAX) Damaged("画像の大きさが不正です");
-    s.bitCount = h.bitCount <= 8 ? 8 : 24;
-    CheckBitmapSize(h.width, height, s.bitCount, limit);
+    s.bit_count = h.bit_count <= 8 ? 8 : 24;
+    CheckBitmapSize(h.width, height, s.bit_count, limit);
     s.width = int32_t(h.width);
     s.height = int32_t(height);
     // Within the limit, so these fit a size_t of either build.
-    s.srcStride = size_t(BitmapStride(uint64_t(s.width), h.bitCount));
+    s.src_stride = size_t(BitmapStride(uint64_t(s.width), h.bit_count));
     if (h.compression == kBiRle8 || h.compression == kBiRle4) {
-        s.rle = std::make_unique<RleRows>(ReadRest(stream, h.sizeImage), h.compression == kBiRle4,
+        s.rle = std::make_unique<RleRows>(ReadRest(stream, h.size_image), h.compression == kBiRle4,
                                           size_t(s.width), size_t(s.height));
         return;
     }
-    if (h.bitCount != 8 && h.bitCount != 24) s.row.resize(s.srcStride);
-    if (h.bitCount > 8) {
+    if (h.bit_count != 8 && h.bit_count != 24) s.row.resize(s.src_stride);
+    if (h.bit_count > 8) {
         uint32_t* m = s.masks;
         m[0] = h.masks[0], m[1] = h.masks[1], m[2] = h.masks[2];
         if (h.compression == kBiRgb) {
-            if (h.bitCount == 16) {
+            if (h.bit_count == 16) {
                 m[0] = 0x7C00, m[1] = 0x03E0, m[2] = 0x001F;
             } else {
                 m[0] = 0xFF0000, m[1] = 0xFF00, m[2] = 0xFF;
@@ -317,19 +317,19 @@ BitmapReader::~BitmapReader() = default;
 
 int32_t BitmapReader::Width() const { return s_->width; }
 int32_t BitmapReader::Height() const { return s_->height; }
-unsigned BitmapReader::BitCount() const { return s_->bitCount; }
+unsigned BitmapReader::BitCount() const { return s_->bit_count; }
 const std::vector<PaletteEntry>& BitmapReader::Palette() const { return s_->palette; }
 bool BitmapReader::TopDown() const { return s_->h.height < 0; }
 
 void BitmapReader::ReadRows(uint8_t* const* rows, int32_t count) {
     State& s = *s_;
     const size_t width = size_t(s.width);
-    const size_t stride = size_t(BitmapStride(width, s.bitCount));
+    const size_t stride = size_t(BitmapStride(width, s.bit_count));
     if (s.rle) {
         for (int32_t i = 0; i < count; ++i) s.rle->Next(rows[i], stride);
         return;
     }
-    const unsigned bits = s.h.bitCount;
+    const unsigned bits = s.h.bit_count;
     if (bits == 8 || bits == 24) {
         // Rows as stored, padding included; rows that follow each other in memory in one read.
         for (int32_t i = 0; i < count;) {
@@ -343,7 +343,7 @@ void BitmapReader::ReadRows(uint8_t* const* rows, int32_t count) {
     const size_t used = bits < 8 ? width : width * 3;
     const Channel red(s.masks[0]), green(s.masks[1]), blue(s.masks[2]);
     for (int32_t i = 0; i < count; ++i) {
-        ReadExact(*s.stream, s.row.data(), s.srcStride);
+        ReadExact(*s.stream, s.row.data(), s.src_stride);
         uint8_t* out = rows[i];
         std::memset(out + used, 0, stride - used);
         if (bits < 8) {

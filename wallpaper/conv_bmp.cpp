@@ -13,15 +13,15 @@
 namespace kyrc {
 namespace {
 
-std::string UpperExtension(const std::string& fileName) {
-    const auto dot = fileName.rfind('.');
+std::string UpperExtension(const std::string& file_name) {
+    const auto dot = file_name.rfind('.');
     if (dot == std::string::npos) return std::string();
-    if (fileName.find_first_of("\\:", dot) != std::string::npos) return std::string();
-    return UpperAscii(fileName.substr(dot));
+    if (file_name.find_first_of("\\:", dot) != std::string::npos) return std::string();
+    return UpperAscii(file_name.substr(dot));
 }
 
-bool ExtensionIn(const std::string& fileName, const char* list) {
-    const std::string ext = UpperExtension(fileName);
+bool ExtensionIn(const std::string& file_name, const char* list) {
+    const std::string ext = UpperExtension(file_name);
     return !ext.empty() && std::string(list).find(ext) != std::string::npos;
 }
 
@@ -31,12 +31,12 @@ int32_t ClampSize(int64_t v) {
 
 }  // namespace
 
-bool TConvBmp::IsJpegFile(const std::string& fileName) {
-    return ExtensionIn(fileName, ".JPG,.JPE,.JPEG");
+bool TConvBmp::IsJpegFile(const std::string& file_name) {
+    return ExtensionIn(file_name, ".JPG,.JPE,.JPEG");
 }
 
-bool TConvBmp::IsBitmapFile(const std::string& fileName) {
-    return ExtensionIn(fileName, ".BMP,.DIB");
+bool TConvBmp::IsBitmapFile(const std::string& file_name) {
+    return ExtensionIn(file_name, ".BMP,.DIB");
 }
 
 namespace {
@@ -75,17 +75,17 @@ void StretchBitmap(const Bitmap& source, Bitmap& target, int32_t width, int32_t 
         return;
     }
     // Colour: bilinear between the four nearest pixels.
-    const int32_t lastX = source.Width() - 1, lastY = source.Height() - 1;
+    const int32_t last_x = source.Width() - 1, last_y = source.Height() - 1;
     for (int32_t y = 0; y < height; ++y) {
         const int32_t y0 = int32_t(ys[size_t(y)] >> 16);
         const unsigned wy = unsigned(ys[size_t(y)] & 0xFFFF);
         const uint8_t* top = source.Row(y0);
-        const uint8_t* bottom = source.Row(std::min(y0 + 1, lastY));
+        const uint8_t* bottom = source.Row(std::min(y0 + 1, last_y));
         uint8_t* out = target.Row(y);
         for (int32_t x = 0; x < width; ++x) {
             const int32_t x0 = int32_t(xs[size_t(x)] >> 16);
             const unsigned wx = unsigned(xs[size_t(x)] & 0xFFFF);
-            const size_t a = size_t(x0) * 3, b = size_t(std::min(x0 + 1, lastX)) * 3;
+            const size_t a = size_t(x0) * 3, b = size_t(std::min(x0 + 1, last_x)) * 3;
             for (size_t c = 0; c < 3; ++c) {
                 out[size_t(x) * 3 + c] = Blend(Blend(top[a + c], top[b + c], wx),
                                                Blend(bottom[a + c], bottom[b + c], wx), wy);
@@ -120,30 +120,30 @@ void TConvBmp::ApplyBmpSize(Bitmap& bitmap) {
         if (BmpHeight > 0) height = BmpHeight;
         break;
     }
-    const int32_t newWidth = ClampSize(width), newHeight = ClampSize(height);
-    if (newWidth == w && newHeight == h) return;
+    const int32_t new_width = ClampSize(width), new_height = ClampSize(height);
+    if (new_width == w && new_height == h) return;
     Bitmap resized;
-    StretchBitmap(bitmap, resized, newWidth, newHeight);
+    StretchBitmap(bitmap, resized, new_width, new_height);
     std::swap(bitmap, resized);
 }
 
 JpegDecodeSettings TConvBmp::JpegSettings() const {
     JpegDecodeSettings settings;
-    settings.grayScale = JpGrayScale;
+    settings.gray_scale = JpGrayScale;
     settings.performance = JpPerformance;
-    settings.pixelFormat = JpPixelFormat;
+    settings.pixel_format = JpPixelFormat;
     settings.scale = JpScale;
     settings.smoothing = JpSmoothing;
     return settings;
 }
 
-void TConvBmp::LoadBitmapFile(const std::string& fileName, Bitmap& bitmap) {
-    FileInputStream stream(fileName);
+void TConvBmp::LoadBitmapFile(const std::string& file_name, Bitmap& bitmap) {
+    FileInputStream stream(file_name);
     ReadBitmap(stream, bitmap);
 }
 
-void TConvBmp::LoadJpegFile(const std::string& fileName, Bitmap& bitmap) {
-    FileInputStream stream(fileName);
+void TConvBmp::LoadJpegFile(const std::string& file_name, Bitmap& bitmap) {
+    FileInputStream stream(file_name);
     DecodeJpeg(stream, JpegSettings(), bitmap);
 }
 
@@ -205,15 +205,15 @@ void StreamBitmap(InputStream& stream, const std::string& dest) {
     const int32_t band = BandRows(stride, height);
     std::vector<uint8_t> buffer(size_t(band) * stride, 0);
     std::vector<uint8_t*> rows(static_cast<size_t>(band));
-    const bool topDown = reader.TopDown();
+    const bool top_down = reader.TopDown();
     for (int32_t i = 0; i < height;) {
         const int32_t n = std::min(band, height - i);
         // File rows i to i + n - 1; the band holds them lowest first, as the file we write.
         for (int32_t k = 0; k < n; ++k) {
-            rows[size_t(k)] = &buffer[size_t(topDown ? n - 1 - k : k) * stride];
+            rows[size_t(k)] = &buffer[size_t(top_down ? n - 1 - k : k) * stride];
         }
         reader.ReadRows(rows.data(), n);
-        writer.WriteRows(topDown ? i : height - i - n, n, buffer.data());
+        writer.WriteRows(top_down ? i : height - i - n, n, buffer.data());
         i += n;
     }
     writer.Commit();
@@ -234,11 +234,11 @@ void ConvertJpegAsIs(JpegDecoder& decoder, const std::string& dest) {
 
 bool TConvBmp::ConvertToFile(const std::string& source, const std::string& dest) {
     try {
-        const bool bitmapFile = IsBitmapFile(source);
-        if (!bitmapFile && !IsJpegFile(source)) return false;
+        const bool bitmap_file = IsBitmapFile(source);
+        if (!bitmap_file && !IsJpegFile(source)) return false;
         if (BmpSize == bmNormal) {
             FileInputStream stream(source);
-            if (bitmapFile) {
+            if (bitmap_file) {
                 StreamBitmap(stream, dest);
             } else {
                 JpegDecoder decoder(stream, JpegSettings());
@@ -247,7 +247,7 @@ bool TConvBmp::ConvertToFile(const std::string& source, const std::string& dest)
             return true;
         }
         Bitmap bitmap;
-        if (bitmapFile) {
+        if (bitmap_file) {
             LoadBitmapFile(source, bitmap);
         } else {
             LoadJpegFile(source, bitmap);

@@ -40,16 +40,16 @@ public:
 
     // Extension tests: the extension (last dot on, within the file name) upper-cased is a
     // substring of ".JPG,.JPE,.JPEG" or ".BMP,.DIB"; so ".JP" and ".B" pass too.
-    static bool IsJpegFile(const std::string& fileName);
-    static bool IsBitmapFile(const std::string& fileName);
+    static bool IsJpegFile(const std::string& file_name);
+    static bool IsBitmapFile(const std::string& file_name);
 
     // The steps of a conversion that resizes, replaceable by a derived converter. Without
     // resizing (bmNormal) the conversions stream instead: the rows go from the decoder to
     // their places in the file band by band, and only a JPEG that must be turned upright is
     // held whole.
     virtual void ApplyBmpSize(Bitmap& bitmap);
-    virtual void LoadBitmapFile(const std::string& fileName, Bitmap& bitmap);
-    virtual void LoadJpegFile(const std::string& fileName, Bitmap& bitmap);
+    virtual void LoadBitmapFile(const std::string& file_name, Bitmap& bitmap);
+    virtual void LoadJpegFile(const std::string& file_name, Bitmap& bitmap);
     virtual void LoadPictureStream(InputStream& stream, Bitmap& bitmap, TPictureKind kind);
     // True when a picture was read and dest written; false, with dest untouched, when source
     // has neither extension. Errors are thrown (kyrc::Error) and leave dest untouched.

@@ -27,8 +27,8 @@ struct ErrorManager {
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
     // The data ended before its end marker; libjpeg then goes on as if the marker came.
-    bool endOfData;
-    char endMessage[JMSG_LENGTH_MAX];
+    bool end_of_data;
+    char end_message[JMSG_LENGTH_MAX];
 };
 
 void ErrorExit(j_common_ptr cinfo) {
@@ -44,9 +44,9 @@ void EmitMessage(j_common_ptr cinfo, int level) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     err->pub.num_warnings++;
     const int code = err->pub.msg_code;
-    if (code == JWRN_JPEG_EOF && !err->endOfData) {
-        err->endOfData = true;
-        (*cinfo->err->format_message)(cinfo, err->endMessage);
+    if (code == JWRN_JPEG_EOF && !err->end_of_data) {
+        err->end_of_data = true;
+        (*cinfo->err->format_message)(cinfo, err->end_message);
     }
     if (code == JWRN_HIT_MARKER) ErrorExit(cinfo);
 }
@@ -118,8 +118,8 @@ struct JpegDecoder::Session {
     std::vector<PaletteEntry> palette;
     std::unique_ptr<ColorCubeDither> dither;
     std::vector<JSAMPLE> scratch;
-    JSAMPROW scratchRows[kChunkRows];
-    std::vector<uint8_t> bgrRow;
+    JSAMPROW scratch_rows[kChunkRows];
+    std::vector<uint8_t> bgr_row;
 
     Session() {
         std::memset(&cinfo, 0, sizeof cinfo);
@@ -127,8 +127,8 @@ struct JpegDecoder::Session {
         err.pub.error_exit = ErrorExit;
         err.pub.emit_message = EmitMessage;
         err.message[0] = '\0';
-        err.endOfData = false;
-        err.endMessage[0] = '\0';
+        err.end_of_data = false;
+        err.end_message[0] = '\0';
     }
     ~Session() { jpeg_destroy_decompress(&cinfo); }
     Session(const Session&) = delete;
@@ -148,21 +148,21 @@ void ApplySettings(Session* s, const JpegDecodeSettings& settings) {
     cinfo->scale_num = 1;
     cinfo->scale_denom = 1u << (settings.scale & 3);
     cinfo->do_block_smoothing = settings.smoothing ? TRUE : FALSE;
-    const bool eightBit = settings.pixelFormat == jf8Bit;
+    const bool eight_bit = settings.pixel_format == jf8Bit;
     const bool fast = settings.performance == jpBestSpeed;
     if (IsCmyk(cinfo)) {
         // libjpeg has no CMYK to RGB conversion: we convert rows ourselves.
         cinfo->out_color_space = JCS_CMYK;
-        s->path = eightBit ? RowPath::kCmykDither : RowPath::kCmyk;
-    } else if (settings.grayScale || cinfo->jpeg_color_space == JCS_GRAYSCALE) {
+        s->path = eight_bit ? RowPath::kCmykDither : RowPath::kCmyk;
+    } else if (settings.gray_scale || cinfo->jpeg_color_space == JCS_GRAYSCALE) {
         cinfo->out_color_space = JCS_GRAYSCALE;
         cinfo->quantize_colors = TRUE;
         cinfo->desired_number_of_colors = kJpegQuantizedColors;
-    } else if (eightBit && fast) {
+    } else if (eight_bit && fast) {
         // libjpeg's own one-pass quantizer, computed faster on our side.
         cinfo->out_color_space = JCS_EXT_BGR;
         s->path = RowPath::kDither;
-    } else if (eightBit) {
+    } else if (eight_bit) {
         cinfo->quantize_colors = TRUE;
         cinfo->desired_number_of_colors = kJpegQuantizedColors;
     } else {
@@ -260,7 +260,7 @@ void ConvertRow(Session* s, const JSAMPLE* in, uint8_t* out, JDIMENSION row) {
         CmykToBgr(in, out, width);
         break;
     case RowPath::kCmykDither: {
-        uint8_t* bgr = s->bgrRow.data();
+        uint8_t* bgr = s->bgr_row.data();
         CmykToBgr(in, bgr, width);
         s->dither->QuantizeRow(bgr, out, width, row);
         break;
@@ -282,9 +282,9 @@ bool ReadPhase(Session* s, uint8_t* const* rows, JDIMENSION count, JDIMENSION* g
         } else {
             JDIMENSION want = count - *got;
             if (want > JDIMENSION(kChunkRows)) want = kChunkRows;
-            n = jpeg_read_scanlines(cinfo, s->scratchRows, want);
+            n = jpeg_read_scanlines(cinfo, s->scratch_rows, want);
             for (JDIMENSION i = 0; i < n; ++i) {
-                ConvertRow(s, s->scratchRows[i], rows[*got + i], first + i);
+                ConvertRow(s, s->scratch_rows[i], rows[*got + i], first + i);
             }
         }
         if (n == 0) break;
@@ -331,8 +331,8 @@ std::string UnsupportedKind(const Session& s) {
         throw EOutOfMemory(picture_text::kOutOfMemory);
     }
     // Once the data has run out, whatever libjpeg says next comes from the missing part.
-    if (s.err.endOfData) {
-        throw EInvalidGraphic(FormatMessage1(picture_text::kJpegDamaged, s.err.endMessage));
+    if (s.err.end_of_data) {
+        throw EInvalidGraphic(FormatMessage1(picture_text::kJpegDamaged, s.err.end_message));
     }
     const std::string kind = UnsupportedKind(s);
     if (!kind.empty()) throw EInvalidGraphic(FormatMessage1(picture_text::kJpegUnsupported, kind));
@@ -393,17 +393,17 @@ void JpegDecoder::Start() {
         const size_t width = s.cinfo.output_width;
         s.scratch.resize(width * size_t(s.cinfo.output_components) * kChunkRows);
         for (int i = 0; i < kChunkRows; ++i) {
-            s.scratchRows[i] =
-                s.scratch.data() + size_t(i) * width * size_t(s.cinfo.output_components);
+            s.scratch_rows[i] = s.scratch.data() +
+                                size_t(i) * width * size_t(s.cinfo.output_components);
         }
-        if (s.path == RowPath::kCmykDither) s.bgrRow.resize(width * 3);
+        if (s.path == RowPath::kCmykDither) s.bgr_row.resize(width * 3);
         if (s.path == RowPath::kDither || s.path == RowPath::kCmykDither) {
             s.dither = std::make_unique<ColorCubeDither>(kJpegQuantizedColors);
         }
     }
     if (!StartPhase(&s)) ThrowDecodeError(s);
-    if (s.buffered && s.err.endOfData && !ScansComplete(s)) {
-        throw EInvalidGraphic(FormatMessage1(picture_text::kJpegDamaged, s.err.endMessage));
+    if (s.buffered && s.err.end_of_data && !ScansComplete(s)) {
+        throw EInvalidGraphic(FormatMessage1(picture_text::kJpegDamaged, s.err.end_message));
     }
     if (s.dither) {
         s.palette = s.dither->Palette();

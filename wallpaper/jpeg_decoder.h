@@ -17,9 +17,9 @@ enum TJPEGScale : uint8_t { jsFullSize = 0, jsHalf = 1, jsQuarter = 2, jsEighth 
 
 // The defaults are the JPEG image object's own.
 struct JpegDecodeSettings {
-    bool grayScale = false;
+    bool gray_scale = false;
     TJPEGPerformance performance = jpBestQuality;
-    TJPEGPixelFormat pixelFormat = jf24Bit;
+    TJPEGPixelFormat pixel_format = jf24Bit;
     TJPEGScale scale = jsFullSize;
     bool smoothing = true;
 };

@@ -42,9 +42,9 @@ bool ForceDirectories(FolderSystem& folders, const std::string& dir) {
 std::string PicturePreparer::PreparePicture(const std::string& picture,
                                             const PrepareSettings& settings) {
     if (!TConvBmp::IsJpegFile(picture)) return picture;
-    converter_.JpPixelFormat = settings.jpegTo8bit ? jf8Bit : jf24Bit;
-    if (!EnsureTempFolder(settings.tempFolder)) return std::string();
-    const std::string target = JoinPath(settings.tempFolder, kTempBitmapName);
+    converter_.JpPixelFormat = settings.jpeg_to8bit ? jf8Bit : jf24Bit;
+    if (!EnsureTempFolder(settings.temp_folder)) return std::string();
+    const std::string target = JoinPath(settings.temp_folder, kTempBitmapName);
     converter_.ConvertToFile(picture, target);
     return target;
 }
@@ -52,7 +52,7 @@ std::string PicturePreparer::PreparePicture(const std::string& picture,
 bool PicturePreparer::EnsureTempFolder(const std::string& folder) {
     if (!folder.empty() && !folders_.DirectoryExists(folder)) ForceDirectories(folders_, folder);
     if (folder.empty() || !folders_.DirectoryExists(folder)) {
-        if (showMessage_) showMessage_(kTempFolderMessage);
+        if (show_message_) show_message_(kTempFolderMessage);
         return false;
     }
     return true;
@@ -84,10 +84,10 @@ TWpStyle ChooseStyle(const std::string& file, const StyleSettings& settings, con
         // 64-bit, so screens above 21 million pixels do not wrap the percentage; a zero
         // screen counts as fully covered. A header with both sizes near -2^31 gives an area
         // of about 2^62, which saturates rather than overflow the multiplication.
-        const int64_t screenArea = int64_t(screen.Width()) * screen.Height();
+        const int64_t screen_area = int64_t(screen.Width()) * screen.Height();
         constexpr int64_t kMaxArea = INT64_MAX / 100;
         const int64_t area = std::clamp(GetBitmapArea(file, screen), -kMaxArea, kMaxArea);
-        const int64_t percent = screenArea != 0 ? area * 100 / screenArea : 100;
+        const int64_t percent = screen_area != 0 ? area * 100 / screen_area : 100;
         style = percent < settings.border ? wpTile : wpCenter;
     }
     if (settings.stretch && style == wpCenter) style = wpStretch;

@@ -9,15 +9,15 @@
 #include "core/paths.h"
 #include "core/wp_style.h"
 #include "wallpaper/conv_bmp.h"
-#include "wallpaper/local_files.h"
+#include "platform/local_files.h"
 #include "wallpaper/screen.h"
 
 namespace kyrc {
 
 // Read from the settings at the moment of each call.
 struct PrepareSettings {
-    bool jpegTo8bit = false;  // JpegTo8bit
-    std::string tempFolder;   // TempFolderEdit
+    bool jpeg_to8bit = false;  // JpegTo8bit
+    std::string temp_folder;   // TempFolderEdit
 };
 
 struct StyleSettings {
@@ -41,8 +41,8 @@ bool ForceDirectories(FolderSystem& folders, const std::string& dir);
 
 class PicturePreparer {
 public:
-    PicturePreparer(TConvBmp& converter, FolderSystem& folders, ShowMessageFn showMessage)
-        : converter_(converter), folders_(folders), showMessage_(std::move(showMessage)) {}
+    PicturePreparer(TConvBmp& converter, FolderSystem& folders, ShowMessageFn show_message)
+        : converter_(converter), folders_(folders), show_message_(std::move(show_message)) {}
 
     // The file for the wallpaper writer: picture itself unless it is a JPEG, then the converted
     // temporary bitmap; "" when the temporary folder cannot be made. Conversion errors are
@@ -60,7 +60,7 @@ public:
 private:
     TConvBmp& converter_;
     FolderSystem& folders_;
-    ShowMessageFn showMessage_;
+    ShowMessageFn show_message_;
 };
 
 // Width x height from the bitmap header of file (height signed as stored), each clamped to the

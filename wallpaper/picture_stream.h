@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "wallpaper/local_files.h"
+#include "platform/local_files.h"
 
 namespace kyrc {
 

@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
-#include "watchers/toolhelp.h"
+#include <string>
+
+#include "watchers/list_box_sink.h"
 
 namespace kyrc {
 

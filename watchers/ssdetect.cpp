@@ -8,9 +8,9 @@ namespace kyrc {
 const char* const kSaverWindowClass = "WindowsScreenSaverClass";
 const char* const kSaverDesktop = "screen-saver";
 
-bool IsSaverFile(const std::string& fileName) {
-    if (fileName.size() < 4) return false;
-    return SameTextAscii(ExtractFileExt(fileName), ".SCR");
+bool IsSaverFile(const std::string& file_name) {
+    if (file_name.size() < 4) return false;
+    return SameTextAscii(ExtractFileExt(file_name), ".SCR");
 }
 
 bool TSsdetect::IsScreenSaverRunning() const {
@@ -48,14 +48,14 @@ bool TSsdetect::CheckActiveModule() const {
 bool TSsdetect::CheckForegroundProcess() const {
     const WindowHandle window = platform_.ForegroundWindow();
     if (!IsSaverWindow(window)) return false;
-    TToolHelp toolHelp(platform_.BindToolHelp());
+    TToolHelp tool_help(platform_.BindToolHelp());
     ProcessEntry entry;
-    ProcessSnapshot snapshot = toolHelp.FirstProcess(entry);
+    ProcessSnapshot snapshot = tool_help.FirstProcess(entry);
     if (!snapshot) return false;
     const std::uint32_t pid = platform_.WindowProcessId(window);
     do {
-        if (entry.processId == pid) return IsSaverFile(entry.exeFile);
-    } while (toolHelp.NextProcess(snapshot, entry));
+        if (entry.process_id == pid) return IsSaverFile(entry.exe_file);
+    } while (tool_help.NextProcess(snapshot, entry));
     return false;
 }
 

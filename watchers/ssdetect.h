@@ -21,7 +21,7 @@ enum class DesktopOpen { Opened, AccessDenied, Failed };
 class SaverPlatform {
 public:
     virtual ~SaverPlatform() = default;
-    virtual WindowHandle FindWindowOfClass(const std::string& className) const = 0;
+    virtual WindowHandle FindWindowOfClass(const std::string& class_name) const = 0;
     virtual int PlatformId() const = 0;
     virtual WindowHandle ActiveWindow() const = 0;
     virtual WindowHandle ForegroundWindow() const = 0;
@@ -38,7 +38,7 @@ extern const char* const kSaverWindowClass;  // "WindowsScreenSaverClass"
 extern const char* const kSaverDesktop;      // "screen-saver"
 
 // True when the last extension of the file name part is ".scr" in any letter case.
-bool IsSaverFile(const std::string& fileName);
+bool IsSaverFile(const std::string& file_name);
 
 class TSsdetect {
 public:

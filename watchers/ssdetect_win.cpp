@@ -12,8 +12,8 @@ namespace {
 
 class Win32SaverPlatform final : public SaverPlatform {
 public:
-    WindowHandle FindWindowOfClass(const std::string& className) const override {
-        return ToWindowHandle(FindWindowW(Widen(className).c_str(), nullptr));
+    WindowHandle FindWindowOfClass(const std::string& class_name) const override {
+        return ToWindowHandle(FindWindowW(Widen(class_name).c_str(), nullptr));
     }
     int PlatformId() const override {
         OSVERSIONINFOW info{};

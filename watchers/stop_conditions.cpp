@@ -18,11 +18,11 @@ bool MaximizedWindowFinder::MaximizedWindowExists(const WindowSystem& windows) {
     return found_;
 }
 
-int WindowsKindOf(int platformId, unsigned long majorVersion) {
-    if (platformId == kPlatformWindows) return 0;
-    if (platformId == kPlatformNt) {
-        if (majorVersion == 3) return 1;
-        if (majorVersion == 4) return 2;
+int WindowsKindOf(int platform_id, unsigned long major_version) {
+    if (platform_id == kPlatformWindows) return 0;
+    if (platform_id == kPlatformNt) {
+        if (major_version == 3) return 1;
+        if (major_version == 4) return 2;
     }
     return 3;
 }

@@ -19,6 +19,6 @@ private:
 };
 
 // 0 for the 95/98 family, 1 for NT 3.x, 2 for NT 4, 3 for anything else.
-int WindowsKindOf(int platformId, unsigned long majorVersion);
+int WindowsKindOf(int platform_id, unsigned long major_version);
 
 }  // namespace kyrc

@@ -2,18 +2,17 @@
 
 #include <windows.h>
 
+#include "platform/handles_win.h"
 #include "platform/text_win.h"
 #include "watchers/window_system_win.h"
 
 namespace kyrc {
 
 bool IsComPortBusy(const std::string& name) {
-    const HANDLE port = CreateFileW(Widen(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED,
-                                    nullptr);
-    if (port == INVALID_HANDLE_VALUE) return true;
-    CloseHandle(port);
-    return false;
+    const Win32FileHandle port(CreateFileW(Widen(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                           nullptr, OPEN_EXISTING,
+                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr));
+    return !port;
 }
 
 bool MaximizedWindowExists(MaximizedWindowFinder& finder) {

@@ -7,24 +7,6 @@
 
 namespace kyrc {
 
-ProcessSnapshot::ProcessSnapshot(ProcessSnapshot&& other) noexcept
-    : functions_(std::exchange(other.functions_, nullptr)), id_(std::exchange(other.id_, 0)) {}
-
-ProcessSnapshot& ProcessSnapshot::operator=(ProcessSnapshot&& other) noexcept {
-    if (this != &other) {
-        Close();
-        functions_ = std::exchange(other.functions_, nullptr);
-        id_ = std::exchange(other.id_, 0);
-    }
-    return *this;
-}
-
-void ProcessSnapshot::Close() {
-    if (functions_) functions_->Close(id_);
-    functions_ = nullptr;
-    id_ = 0;
-}
-
 TToolHelp::TToolHelp(std::unique_ptr<ToolHelpFunctions> functions)
     : functions_(std::move(functions)) {}
 
@@ -34,14 +16,14 @@ ProcessSnapshot TToolHelp::FirstProcess(ProcessEntry& entry) {
     if (!functions_) return ProcessSnapshot();
     SnapshotId id = 0;
     if (!functions_->CreateSnapshot(id)) return ProcessSnapshot();
-    ProcessSnapshot snapshot(functions_.get(), id);
+    ProcessSnapshot snapshot(id, SnapshotTraits{functions_.get()});
     entry = ProcessEntry();
     if (!functions_->First(id, entry)) return ProcessSnapshot();  // closes the one taken
     return snapshot;
 }
 
 bool TToolHelp::NextProcess(const ProcessSnapshot& snapshot, ProcessEntry& entry) {
-    return functions_ && snapshot && functions_->Next(snapshot.Id(), entry);
+    return functions_ && snapshot && functions_->Next(snapshot.Get(), entry);
 }
 
 void TToolHelp::SetProcessListDisp(ListBoxSink* list) {
@@ -68,21 +50,21 @@ void TToolHelp::FillList() {
     list.Clear();
     if (!snapshot) return;
     do {
-        list.Add(ExtractFileName(entry.exeFile));
+        list.Add(ExtractFileName(entry.exe_file));
     } while (NextProcess(snapshot, entry));
 }
 
-bool MonitoredProgramRuns(TToolHelp& toolHelp, const std::vector<std::string>& monitored) {
+bool MonitoredProgramRuns(TToolHelp& tool_help, const std::vector<std::string>& monitored) {
     if (monitored.empty()) return false;
     ProcessEntry entry;
-    ProcessSnapshot snapshot = toolHelp.FirstProcess(entry);
+    ProcessSnapshot snapshot = tool_help.FirstProcess(entry);
     if (!snapshot) return false;
     do {
-        const std::string name = UpperAscii(ExtractFileName(entry.exeFile));
+        const std::string name = UpperAscii(ExtractFileName(entry.exe_file));
         for (const auto& m : monitored) {
             if (SameTextAscii(m, name)) return true;
         }
-    } while (toolHelp.NextProcess(snapshot, entry));
+    } while (tool_help.NextProcess(snapshot, entry));
     return false;
 }
 

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/unique_handle.h"
+#include "watchers/list_box_sink.h"
+
 namespace kyrc {
 
 struct ProcessEntry {
-    std::uint32_t processId = 0;
-    std::string exeFile;  // UTF-8; at most 260 UTF-16 units in the system's record
+    std::uint32_t process_id = 0;
+    std::string exe_file;  // UTF-8; at most 260 UTF-16 units in the system's record
 };
 
 using SnapshotId = std::uintptr_t;
@@ -26,35 +29,16 @@ public:
     virtual void Close(SnapshotId id) = 0;
 };
 
+// A snapshot is closed by the functions that took it; no snapshot is ever 0.
+struct SnapshotTraits {
+    using Handle = SnapshotId;
+    ToolHelpFunctions* functions = nullptr;
+    static Handle Invalid() noexcept { return 0; }
+    void Close(Handle id) const noexcept { functions->Close(id); }
+};
+
 // An open snapshot; closed when destroyed. Must not outlive the TToolHelp that gave it.
-class ProcessSnapshot {
-public:
-    ProcessSnapshot() = default;
-    ProcessSnapshot(ToolHelpFunctions* functions, SnapshotId id) : functions_(functions), id_(id) {}
-    ~ProcessSnapshot() { Close(); }
-    ProcessSnapshot(ProcessSnapshot&& other) noexcept;
-    ProcessSnapshot& operator=(ProcessSnapshot&& other) noexcept;
-    ProcessSnapshot(const ProcessSnapshot&) = delete;
-    ProcessSnapshot& operator=(const ProcessSnapshot&) = delete;
-
-    explicit operator bool() const { return functions_ != nullptr; }
-    SnapshotId Id() const { return id_; }
-    void Close();
-
-private:
-    ToolHelpFunctions* functions_ = nullptr;
-    SnapshotId id_ = 0;
-};
-
-// What the process list fills: the list box of a dialog.
-class ListBoxSink {
-public:
-    virtual ~ListBoxSink() = default;
-    virtual void BeginUpdate() = 0;
-    virtual void Clear() = 0;
-    virtual void Add(const std::string& item) = 0;
-    virtual void EndUpdate() = 0;
-};
+using ProcessSnapshot = UniqueHandle<SnapshotTraits>;
 
 class TToolHelp {
 public:
@@ -91,6 +75,6 @@ private:
 // True when one of the running programs has a file name (the part of its executable path after
 // the last backslash or colon) equal to one of the monitored names, ignoring case. A monitored
 // name with a folder part never matches. No snapshot: nothing runs.
-bool MonitoredProgramRuns(TToolHelp& toolHelp, const std::vector<std::string>& monitored);
+bool MonitoredProgramRuns(TToolHelp& tool_help, const std::vector<std::string>& monitored);
 
 }  // namespace kyrc

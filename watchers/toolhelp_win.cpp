@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/handles_win.h"
 #include "platform/text_win.h"
 
 namespace kyrc {
@@ -23,22 +24,6 @@ Fn Lookup(HMODULE module, const char* name) {
 }
 
 HANDLE ToHandle(SnapshotId id) { return reinterpret_cast<HANDLE>(id); }
-
-// A loaded module, freed when destroyed.
-class ModuleHandle {
-public:
-    explicit ModuleHandle(HMODULE module) : module_(module) {}
-    ~ModuleHandle() {
-        if (module_) FreeLibrary(module_);
-    }
-    ModuleHandle(ModuleHandle&& other) noexcept : module_(other.module_) { other.module_ = nullptr; }
-    ModuleHandle(const ModuleHandle&) = delete;
-    ModuleHandle& operator=(const ModuleHandle&) = delete;
-    HMODULE Get() const { return module_; }
-
-private:
-    HMODULE module_;
-};
 
 class Kernel32ToolHelp final : public ToolHelpFunctions {
 public:
@@ -60,8 +45,9 @@ private:
         PROCESSENTRY32W record{};
         record.dwSize = sizeof(record);
         if (!walk(ToHandle(id), &record)) return false;
-        entry.processId = record.th32ProcessID;
-        entry.exeFile = Narrow(std::wstring(record.szExeFile, wcsnlen(record.szExeFile, MAX_PATH)));
+        entry.process_id = record.th32ProcessID;
+        entry.exe_file = Narrow(
+            std::wstring(record.szExeFile, wcsnlen(record.szExeFile, MAX_PATH)));
         return true;
     }
 

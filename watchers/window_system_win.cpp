@@ -1,5 +1,7 @@
 #include "watchers/window_system_win.h"
 
+#include "platform/error_box_win.h"
+
 namespace kyrc {
 
 namespace {
@@ -7,11 +9,10 @@ namespace {
 using Visitor = std::function<bool(WindowHandle)>;
 
 BOOL CALLBACK VisitWindow(HWND window, LPARAM param) {
-    try {
+    // An error ends the walk.
+    return RunGuarded(FALSE, [&] {
         return (*reinterpret_cast<const Visitor*>(param))(ToWindowHandle(window)) ? TRUE : FALSE;
-    } catch (...) {
-        return FALSE;  // nothing may cross into the system
-    }
+    });
 }
 
 class Win32WindowSystem final : public WindowSystem {

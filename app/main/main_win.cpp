@@ -4,45 +4,18 @@
 
 #include <objbase.h>
 
-#include <exception>
 #include <memory>
 
 #include "app/app_windows_win.h"
 #include "app/main_form_win.h"
+#include "platform/com_win.h"
 #include "platform/error_box_win.h"
+#include "platform/handles_win.h"
 #include "platform/message_loop_win.h"
 
 namespace {
 
 constexpr const wchar_t* kMutexName = L"hKyrc";
-
-class MutexHandle {
-public:
-    explicit MutexHandle(HANDLE mutex) : mutex_(mutex) {}
-    ~MutexHandle() {
-        if (mutex_) CloseHandle(mutex_);
-    }
-    MutexHandle(const MutexHandle&) = delete;
-    MutexHandle& operator=(const MutexHandle&) = delete;
-    explicit operator bool() const { return mutex_ != nullptr; }
-
-private:
-    HANDLE mutex_;
-};
-
-// COM as a single-threaded apartment for the Active Desktop object.
-class ComApartment {
-public:
-    ComApartment() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComApartment() {
-        if (ok_) CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-private:
-    bool ok_;
-};
 
 // A start that did not create the mutex hands over to the running instance: its main form,
 // if it is there yet, may take the foreground and is told to show its settings.
@@ -60,22 +33,20 @@ void HandOver() {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // The creation decides, so that starts at the same moment leave one instance. A mutex of
     // that name we may not open is another instance's too.
-    const MutexHandle mutex(CreateMutexW(nullptr, FALSE, kMutexName));
+    const kyrc::KernelHandle mutex(CreateMutexW(nullptr, FALSE, kMutexName));
     const DWORD created = GetLastError();
     if (created == ERROR_ALREADY_EXISTS || created == ERROR_ACCESS_DENIED) {
         HandOver();
         return 0;
     }
-    const ComApartment com;
+    // COM as a single-threaded apartment for the Active Desktop object.
+    const kyrc::ComApartment com;
 
     kyrc::Win32AppWindows windows;
     std::unique_ptr<kyrc::Win32MainForm> form;
-    try {
-        form = std::make_unique<kyrc::Win32MainForm>(instance, windows);
-    } catch (const std::exception& error) {
-        kyrc::ShowErrorBox(error);
-        return 1;
-    }
+    const bool made = kyrc::RunGuarded(
+        [&] { form = std::make_unique<kyrc::Win32MainForm>(instance, windows); });
+    if (!made) return 1;
     windows.SetOwner(form->Handle());
     windows.CreateProcCheckForm();
     kyrc::RunMessageLoop();

@@ -28,9 +28,9 @@ void ReadRowByRow(const uint8_t* data, size_t size, const kyrc::JpegDecodeSettin
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     kyrc::JpegDecodeSettings settings;
-    settings.grayScale = data[0] & 1;
+    settings.gray_scale = data[0] & 1;
     settings.performance = (data[0] & 2) ? kyrc::jpBestSpeed : kyrc::jpBestQuality;
-    settings.pixelFormat = (data[0] & 4) ? kyrc::jf8Bit : kyrc::jf24Bit;
+    settings.pixel_format = (data[0] & 4) ? kyrc::jf8Bit : kyrc::jf24Bit;
     settings.scale = kyrc::TJPEGScale((data[0] >> 3) & 3);
     settings.smoothing = data[0] & 32;
     try {

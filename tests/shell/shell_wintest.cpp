@@ -185,7 +185,7 @@ TEST(Menu, BuildsCaptionsStatesAndSubmenus) {
     suspend.SetChecked(true);
 
     const MenuHandle handle = BuildPopupMenu(menu.Items());
-    const HMENU m = handle.get();
+    const HMENU m = handle.Get();
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(GetMenuItemCount(m), 5);
     const auto caption = [](HMENU menu, UINT pos) {

@@ -20,7 +20,7 @@ struct FakeWindow {
     bool visible = true;
     bool minimized = false;
     bool maximized = false;
-    bool rectOk = true;
+    bool rect_ok = true;
     Rect rect{10, 10, 200, 100};
 };
 
@@ -48,7 +48,7 @@ public:
     bool IsMinimized(WindowHandle h) const override { return Get(h) && Get(h)->minimized; }
     bool IsMaximized(WindowHandle h) const override { return Get(h) && Get(h)->maximized; }
     bool ReadRect(WindowHandle h, Rect& r) const override {
-        if (!Get(h) || !Get(h)->rectOk) return false;
+        if (!Get(h) || !Get(h)->rect_ok) return false;
         r = Get(h)->rect;
         return true;
     }
@@ -66,7 +66,7 @@ class FakeToolHelpFunctions : public ToolHelpFunctions {
 public:
     struct State {
         std::vector<ProcessEntry> processes;
-        bool refuseSnapshot = false;
+        bool refuse_snapshot = false;
         int open = 0;
         int taken = 0;
         std::map<SnapshotId, size_t> cursor;
@@ -74,7 +74,7 @@ public:
     explicit FakeToolHelpFunctions(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
     bool CreateSnapshot(SnapshotId& id) override {
-        if (state_->refuseSnapshot) return false;
+        if (state_->refuse_snapshot) return false;
         id = static_cast<SnapshotId>(++state_->taken);
         state_->cursor[id] = 0;
         ++state_->open;
@@ -101,36 +101,36 @@ private:
 
 class FakeSaverPlatform : public SaverPlatform {
 public:
-    WindowHandle saverClassWindow = 0;
-    int platformId = kPlatformNt;
+    WindowHandle saver_class_window = 0;
+    int platform_id = kPlatformNt;
     WindowHandle active = 0;
     WindowHandle foreground = 0;
-    std::map<WindowHandle, std::string> moduleNames;
-    std::map<WindowHandle, std::uint32_t> processIds;
+    std::map<WindowHandle, std::string> module_names;
+    std::map<WindowHandle, std::uint32_t> process_ids;
     std::shared_ptr<FakeToolHelpFunctions::State> processes =
         std::make_shared<FakeToolHelpFunctions::State>();
-    bool toolHelpMissing = false;
+    bool tool_help_missing = false;
     DesktopOpen desktop = DesktopOpen::Failed;
     mutable std::vector<std::string> calls;
 
-    WindowHandle FindWindowOfClass(const std::string& className) const override {
-        calls.push_back("find " + className);
-        return saverClassWindow;
+    WindowHandle FindWindowOfClass(const std::string& class_name) const override {
+        calls.push_back("find " + class_name);
+        return saver_class_window;
     }
-    int PlatformId() const override { return platformId; }
+    int PlatformId() const override { return platform_id; }
     WindowHandle ActiveWindow() const override { return active; }
     WindowHandle ForegroundWindow() const override { return foreground; }
     std::string WindowModuleFileName(WindowHandle w) const override {
-        const auto it = moduleNames.find(w);
-        return it == moduleNames.end() ? std::string() : it->second;
+        const auto it = module_names.find(w);
+        return it == module_names.end() ? std::string() : it->second;
     }
     std::uint32_t WindowProcessId(WindowHandle w) const override {
-        const auto it = processIds.find(w);
-        return it == processIds.end() ? 0 : it->second;
+        const auto it = process_ids.find(w);
+        return it == process_ids.end() ? 0 : it->second;
     }
     std::unique_ptr<ToolHelpFunctions> BindToolHelp() const override {
         calls.push_back("snapshot");
-        if (toolHelpMissing) return nullptr;
+        if (tool_help_missing) return nullptr;
         return std::make_unique<FakeToolHelpFunctions>(processes);
     }
     DesktopOpen OpenNamedDesktop(const std::string& name) const override {

@@ -67,9 +67,9 @@ TEST_F(SsdetectTest, WindowTest) {
 }
 
 TEST_F(SsdetectTest, ClassWindowDecidesOnEveryPlatform) {
-    platform.saverClassWindow = windows.Add({false, false, false, true});  // hidden, minimised
+    platform.saver_class_window = windows.Add({false, false, false, true});  // hidden, minimised
     for (int id : {0, 1, 2, 7}) {
-        platform.platformId = id;
+        platform.platform_id = id;
         EXPECT_TRUE(detector.IsScreenSaverRunning()) << id;
     }
     EXPECT_TRUE(Called("find WindowsScreenSaverClass"));
@@ -78,8 +78,8 @@ TEST_F(SsdetectTest, ClassWindowDecidesOnEveryPlatform) {
 }
 
 TEST_F(SsdetectTest, ClassWindowThatFailsTheWindowTestLeavesThePlatformTest) {
-    platform.saverClassWindow = windows.Add({true, false, true});  // child, small
-    platform.platformId = kPlatformNt;
+    platform.saver_class_window = windows.Add({true, false, true});  // child, small
+    platform.platform_id = kPlatformNt;
     EXPECT_FALSE(detector.IsScreenSaverRunning());
     EXPECT_TRUE(Called("desktop screen-saver"));
     platform.desktop = DesktopOpen::Opened;
@@ -97,17 +97,17 @@ TEST_F(SsdetectTest, SaverDesktopOnNt) {
 }
 
 TEST_F(SsdetectTest, UnknownPlatformLeavesOnlyTheClassTest) {
-    platform.platformId = 3;
+    platform.platform_id = 3;
     platform.desktop = DesktopOpen::Opened;
     platform.active = platform.foreground = windows.Add({});
-    platform.moduleNames[platform.active] = "saver.scr";
+    platform.module_names[platform.active] = "saver.scr";
     EXPECT_FALSE(detector.IsScreenSaverRunning());
     EXPECT_FALSE(Called("desktop screen-saver"));
     EXPECT_FALSE(Called("snapshot"));
 }
 
 TEST_F(SsdetectTest, ActiveModuleOnWin32s) {
-    platform.platformId = kPlatformWin32s;
+    platform.platform_id = kPlatformWin32s;
     const WindowHandle top = windows.Add({});
     const WindowHandle child = windows.Add({true});
     struct Case { WindowHandle active; const char* module; bool saver; };
@@ -120,22 +120,22 @@ TEST_F(SsdetectTest, ActiveModuleOnWin32s) {
     };
     for (const auto& c : cases) {
         platform.active = c.active;
-        platform.moduleNames[c.active] = c.module;
+        platform.module_names[c.active] = c.module;
         EXPECT_EQ(detector.IsScreenSaverRunning(), c.saver) << c.module;
     }
 }
 
 TEST_F(SsdetectTest, ForegroundProcessOn95) {
-    platform.platformId = kPlatformWindows;
+    platform.platform_id = kPlatformWindows;
     platform.foreground = windows.Add({});
-    platform.processIds[platform.foreground] = 42;
+    platform.process_ids[platform.foreground] = 42;
     auto& state = *platform.processes;
     state.processes = {{7, "C:\\WINDOWS\\EXPLORER.EXE"}, {42, "C:\\WINDOWS\\SYSTEM\\MYSTIFY.SCR"},
                        {43, "C:\\WINDOWS\\OTHER.SCR"}};
     EXPECT_TRUE(detector.IsScreenSaverRunning());
     EXPECT_EQ(state.open, 0);
 
-    state.processes[1].exeFile = "C:\\WINDOWS\\NOTEPAD.EXE";  // first match decides
+    state.processes[1].exe_file = "C:\\WINDOWS\\NOTEPAD.EXE";  // first match decides
     EXPECT_FALSE(detector.IsScreenSaverRunning());
     EXPECT_EQ(state.open, 0);
 
@@ -145,15 +145,15 @@ TEST_F(SsdetectTest, ForegroundProcessOn95) {
 
     state.processes[0] = {42, "MYSTIFY.SCR"};
     EXPECT_TRUE(detector.IsScreenSaverRunning());
-    state.refuseSnapshot = true;
+    state.refuse_snapshot = true;
     EXPECT_FALSE(detector.IsScreenSaverRunning());
-    state.refuseSnapshot = false;
-    platform.toolHelpMissing = true;
+    state.refuse_snapshot = false;
+    platform.tool_help_missing = true;
     EXPECT_FALSE(detector.IsScreenSaverRunning());
-    platform.toolHelpMissing = false;
+    platform.tool_help_missing = false;
 
     platform.foreground = windows.Add({true});  // a small child fails the window test
-    platform.processIds[platform.foreground] = 42;
+    platform.process_ids[platform.foreground] = 42;
     platform.calls.clear();
     EXPECT_FALSE(detector.IsScreenSaverRunning());
     EXPECT_FALSE(Called("snapshot"));

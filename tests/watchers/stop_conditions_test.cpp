@@ -22,16 +22,16 @@ TEST(MaximizedWindow, OneWindow) {
     FakeWindow hidden = Maximized(kMaximizedRect);
     hidden.visible = false;
     FakeWindow unreadable = Maximized(kMaximizedRect);
-    unreadable.rectOk = false;
-    FakeWindow plainCovering;
-    plainCovering.rect = kMaximizedRect;
+    unreadable.rect_ok = false;
+    FakeWindow plain_covering;
+    plain_covering.rect = kMaximizedRect;
     const Case cases[] = {
         {"maximized, covering", Maximized(kMaximizedRect), true},
         {"maximized, exactly the full-screen area", Maximized({0, 0, 1024, 740}), true},
         {"maximized but sized smaller", Maximized({0, 0, 800, 600}), false},
         {"maximized, one pixel short", Maximized({0, 0, 1024, 739}), false},
         {"hidden", hidden, false},
-        {"covering but not maximized", plainCovering, false},
+        {"covering but not maximized", plain_covering, false},
         {"rectangle not readable", unreadable, false},
     };
     for (const auto& c : cases) {
@@ -58,14 +58,14 @@ TEST(MaximizedWindow, FoundFlagIsWrittenByEveryWindowVisited) {
     FakeWindows covering;
     covering.Add(Maximized(kMaximizedRect));
     FakeWindows none;
-    FakeWindows coveringThenPlain;
-    coveringThenPlain.Add({});
+    FakeWindows covering_then_plain;
+    covering_then_plain.Add({});
 
     MaximizedWindowFinder finder;
     EXPECT_FALSE(finder.MaximizedWindowExists(none));
     EXPECT_TRUE(finder.MaximizedWindowExists(covering));
     EXPECT_TRUE(finder.MaximizedWindowExists(none));  // nothing visited: the flag stays
-    EXPECT_FALSE(finder.MaximizedWindowExists(coveringThenPlain));
+    EXPECT_FALSE(finder.MaximizedWindowExists(covering_then_plain));
     EXPECT_TRUE(finder.MaximizedWindowExists(covering));
     finder.Reset();
     EXPECT_FALSE(finder.Found());

@@ -12,7 +12,7 @@ class RecordingList : public ListBoxSink {
 public:
     std::vector<std::string> items{"old item"};
     std::vector<std::string> log;
-    int failAfter = -1;  // Add throws once this many items were added
+    int fail_after = -1;  // Add throws once this many items were added
 
     void BeginUpdate() override { log.push_back("begin"); }
     void Clear() override {
@@ -20,7 +20,7 @@ public:
         items.clear();
     }
     void Add(const std::string& item) override {
-        if (failAfter >= 0 && static_cast<int>(items.size()) == failAfter)
+        if (fail_after >= 0 && static_cast<int>(items.size()) == fail_after)
             throw std::runtime_error("no room");
         items.push_back(item);
     }
@@ -31,7 +31,7 @@ class ToolHelpTest : public ::testing::Test {
 protected:
     std::shared_ptr<FakeToolHelpFunctions::State> state =
         std::make_shared<FakeToolHelpFunctions::State>();
-    TToolHelp toolHelp{std::make_unique<FakeToolHelpFunctions>(state)};
+    TToolHelp tool_help{std::make_unique<FakeToolHelpFunctions>(state)};
     TToolHelp missing{nullptr};
 
     void SetUp() override {
@@ -45,15 +45,15 @@ protected:
 };
 
 TEST_F(ToolHelpTest, WalksEverySnapshotEntryAndClosesIt) {
-    EXPECT_TRUE(toolHelp.Available());
+    EXPECT_TRUE(tool_help.Available());
     std::vector<std::uint32_t> ids;
     {
         ProcessEntry e;
-        ProcessSnapshot snapshot = toolHelp.FirstProcess(e);
+        ProcessSnapshot snapshot = tool_help.FirstProcess(e);
         ASSERT_TRUE(snapshot);
-        do ids.push_back(e.processId);
-        while (toolHelp.NextProcess(snapshot, e));
-        EXPECT_FALSE(toolHelp.NextProcess(snapshot, e));
+        do ids.push_back(e.process_id);
+        while (tool_help.NextProcess(snapshot, e));
+        EXPECT_FALSE(tool_help.NextProcess(snapshot, e));
         EXPECT_EQ(state->open, 1);  // NextProcess never closes
     }
     EXPECT_EQ(ids, (std::vector<std::uint32_t>{0, 4, 8, 9, 12, 13}));
@@ -64,28 +64,28 @@ TEST_F(ToolHelpTest, NoSnapshotLeavesNothingOpen) {
     ProcessEntry e;
     EXPECT_FALSE(missing.Available());
     EXPECT_FALSE(missing.FirstProcess(e));
-    state->refuseSnapshot = true;
-    EXPECT_FALSE(toolHelp.FirstProcess(e));
-    state->refuseSnapshot = false;
+    state->refuse_snapshot = true;
+    EXPECT_FALSE(tool_help.FirstProcess(e));
+    state->refuse_snapshot = false;
     state->processes.clear();  // no first entry: the snapshot taken is closed again
-    EXPECT_FALSE(toolHelp.FirstProcess(e));
+    EXPECT_FALSE(tool_help.FirstProcess(e));
     EXPECT_EQ(state->taken, 1);
     EXPECT_EQ(state->open, 0);
     ProcessSnapshot none;
-    EXPECT_FALSE(toolHelp.NextProcess(none, e));
+    EXPECT_FALSE(tool_help.NextProcess(none, e));
 }
 
 TEST_F(ToolHelpTest, ListGetsFileNamesInSnapshotOrder) {
     RecordingList list;
-    toolHelp.SetProcessListDisp(&list);
-    EXPECT_EQ(toolHelp.ProcessListDisp(), &list);
+    tool_help.SetProcessListDisp(&list);
+    EXPECT_EQ(tool_help.ProcessListDisp(), &list);
     EXPECT_EQ(list.items, (std::vector<std::string>{"[System Process]", "svchost.exe", "Foo.EXE",
                                                     "svchost.exe", "壁紙.exe", "bare.exe"}));
     EXPECT_EQ(list.log, (std::vector<std::string>{"begin", "clear", "end"}));
     EXPECT_EQ(state->open, 0);
 
     state->processes.resize(1);
-    toolHelp.RefreshProcessList();
+    tool_help.RefreshProcessList();
     EXPECT_EQ(list.items, (std::vector<std::string>{"[System Process]"}));
 }
 
@@ -98,22 +98,22 @@ TEST_F(ToolHelpTest, ListIsClearedWithoutSnapshotFunctions) {
 
 TEST_F(ToolHelpTest, FailingAddEndsTheUpdateAndClosesTheSnapshot) {
     RecordingList list;
-    list.failAfter = 2;
-    EXPECT_THROW(toolHelp.SetProcessListDisp(&list), std::runtime_error);
+    list.fail_after = 2;
+    EXPECT_THROW(tool_help.SetProcessListDisp(&list), std::runtime_error);
     EXPECT_EQ(list.log.back(), "end");
     EXPECT_EQ(state->open, 0);
 }
 
 TEST_F(ToolHelpTest, NullReferenceAndRemovalNotice) {
     RecordingList list, other;
-    toolHelp.SetProcessListDisp(&list);
+    tool_help.SetProcessListDisp(&list);
     list.log.clear();
-    toolHelp.Notification(&other);  // not ours: kept
-    EXPECT_EQ(toolHelp.ProcessListDisp(), &list);
-    toolHelp.Notification(&list);
-    EXPECT_EQ(toolHelp.ProcessListDisp(), nullptr);
-    toolHelp.RefreshProcessList();  // nothing to fill
-    toolHelp.SetProcessListDisp(nullptr);
+    tool_help.Notification(&other);  // not ours: kept
+    EXPECT_EQ(tool_help.ProcessListDisp(), &list);
+    tool_help.Notification(&list);
+    EXPECT_EQ(tool_help.ProcessListDisp(), nullptr);
+    tool_help.RefreshProcessList();  // nothing to fill
+    tool_help.SetProcessListDisp(nullptr);
     EXPECT_TRUE(list.log.empty());
     EXPECT_EQ(state->taken, 1);
 }
@@ -132,13 +132,13 @@ TEST_F(ToolHelpTest, MonitoredProgramRunsByFileNameIgnoringCase) {
         {{}, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(MonitoredProgramRuns(toolHelp, c.monitored), c.runs)
+        EXPECT_EQ(MonitoredProgramRuns(tool_help, c.monitored), c.runs)
             << (c.monitored.empty() ? "" : c.monitored[0]);
         EXPECT_EQ(state->open, 0);
     }
     EXPECT_FALSE(MonitoredProgramRuns(missing, {"foo.exe"}));
-    state->refuseSnapshot = true;
-    EXPECT_FALSE(MonitoredProgramRuns(toolHelp, {"foo.exe"}));
+    state->refuse_snapshot = true;
+    EXPECT_FALSE(MonitoredProgramRuns(tool_help, {"foo.exe"}));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/res/resource.h"
 #include "core/paths.h"
 #include "core/text.h"
 #include "platform/text_win.h"
@@ -33,16 +32,16 @@ void Pump() {
 
 class TestWindow {
 public:
-    TestWindow(const wchar_t* className, DWORD style, DWORD exStyle, RECT r) {
+    TestWindow(const wchar_t* class_name, DWORD style, DWORD ex_style, RECT r) {
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
         wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = className;
+        wc.lpszClassName = class_name;
         wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
         RegisterClassW(&wc);
-        hwnd_ = CreateWindowExW(exStyle, className, L"watchers test", style, r.left, r.top,
-                                r.right - r.left, r.bottom - r.top, nullptr, nullptr,
-                                wc.hInstance, nullptr);
+        hwnd_ = CreateWindowExW(ex_style, class_name, L"watchers test", style, r.left, r.top,
+                                r.right - r.left, r.bottom - r.top, nullptr, nullptr, wc.hInstance,
+                                nullptr);
     }
     ~TestWindow() { Destroy(); }
     TestWindow(const TestWindow&) = delete;
@@ -68,32 +67,32 @@ TEST(ToolHelpWin, SnapshotBindsAndListsThisProgram) {
     EXPECT_TRUE(ProcessSnapshotAvailable());
     EXPECT_FALSE(BindToolHelpFunctions(L"user32.dll"));  // has no snapshot functions
     EXPECT_FALSE(BindToolHelpFunctions(L"kyrc-no-such-module.dll"));
-    TToolHelp toolHelp(BindToolHelpFunctions());
-    ASSERT_TRUE(toolHelp.Available());
+    TToolHelp tool_help(BindToolHelpFunctions());
+    ASSERT_TRUE(tool_help.Available());
     ProcessEntry entry;
-    ProcessSnapshot snapshot = toolHelp.FirstProcess(entry);
+    ProcessSnapshot snapshot = tool_help.FirstProcess(entry);
     ASSERT_TRUE(snapshot);
     int count = 0;
     bool self = false;
     do {
         ++count;
-        if (entry.processId == GetCurrentProcessId()) {
+        if (entry.process_id == GetCurrentProcessId()) {
             self = true;
-            EXPECT_TRUE(SameTextAscii(ExtractFileName(entry.exeFile), OwnExeName()))
-                << entry.exeFile;
+            EXPECT_TRUE(SameTextAscii(ExtractFileName(entry.exe_file), OwnExeName()))
+                << entry.exe_file;
         }
-    } while (toolHelp.NextProcess(snapshot, entry));
+    } while (tool_help.NextProcess(snapshot, entry));
     EXPECT_TRUE(self);
     std::printf("processes in the snapshot: %d\n", count);
 }
 
 TEST(ToolHelpWin, MonitoredProgramRunsWithItsOwnName) {
-    TToolHelp toolHelp(BindToolHelpFunctions());
+    TToolHelp tool_help(BindToolHelpFunctions());
     const std::string own = OwnExeName();
-    EXPECT_TRUE(MonitoredProgramRuns(toolHelp, {"kyrc-not-running.exe", own}));
-    EXPECT_TRUE(MonitoredProgramRuns(toolHelp, {UpperAscii(own)}));
-    EXPECT_FALSE(MonitoredProgramRuns(toolHelp, {"kyrc-not-running.exe"}));
-    EXPECT_FALSE(MonitoredProgramRuns(toolHelp, {"C:\\" + own}));
+    EXPECT_TRUE(MonitoredProgramRuns(tool_help, {"kyrc-not-running.exe", own}));
+    EXPECT_TRUE(MonitoredProgramRuns(tool_help, {UpperAscii(own)}));
+    EXPECT_FALSE(MonitoredProgramRuns(tool_help, {"kyrc-not-running.exe"}));
+    EXPECT_FALSE(MonitoredProgramRuns(tool_help, {"C:\\" + own}));
 }
 
 TEST(ToolHelpWin, ProcessListFillsAListBox) {
@@ -104,8 +103,8 @@ TEST(ToolHelpWin, ProcessListFillsAListBox) {
     ASSERT_TRUE(box);
     SendMessageW(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"stale entry"));
     Win32ListBoxSink sink(box);
-    TToolHelp toolHelp(BindToolHelpFunctions());
-    toolHelp.SetProcessListDisp(&sink);
+    TToolHelp tool_help(BindToolHelpFunctions());
+    tool_help.SetProcessListDisp(&sink);
     const LRESULT count = SendMessageW(box, LB_GETCOUNT, 0, 0);
     EXPECT_GE(count, 2);
     EXPECT_EQ(SendMessageW(box, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
@@ -208,81 +207,6 @@ TEST(SsdetectWin, SaverClassWindowCoveringTheScreen) {
     EXPECT_TRUE(detector.IsScreenSaverRunning());
     saver.Destroy();
     EXPECT_FALSE(detector.IsScreenSaverRunning());
-}
-
-#pragma pack(push, 2)
-struct GroupIconEntry {
-    BYTE width, height, colors, reserved;
-    WORD planes, bitCount;
-    DWORD bytes;
-    WORD id;
-};
-struct GroupIconDir {
-    WORD reserved, type, count;
-    GroupIconEntry entries[1];
-};
-#pragma pack(pop)
-
-std::wstring VersionString(const std::vector<BYTE>& info, const wchar_t* path) {
-    void* value = nullptr;
-    UINT len = 0;
-    if (!VerQueryValueW(info.data(), path, &value, &len) || !value) return L"";
-    return static_cast<const wchar_t*>(value);
-}
-
-TEST(ResourcesWin, IconsVersionAndManifest) {
-    const HMODULE self = GetModuleHandleW(nullptr);
-    for (int id : {IDI_KYRC, IDI_NORMAL, IDI_SUSPEND, IDI_OLD, IDI_OLDX}) {
-        const HRSRC group = FindResourceW(self, MAKEINTRESOURCEW(id), RT_GROUP_ICON);
-        ASSERT_TRUE(group) << id;
-        const auto* dir = static_cast<const GroupIconDir*>(LockResource(LoadResource(self, group)));
-        bool has16 = false, has32 = false;
-        for (WORD i = 0; i < dir->count; ++i) {
-            const GroupIconEntry& e = dir->entries[i];
-            EXPECT_EQ(e.bitCount, 32) << id;
-            has16 |= e.width == 16;
-            has32 |= e.width == 32;
-        }
-        EXPECT_TRUE(has16 && has32) << id;
-        for (int size : {16, 32}) {
-            const auto icon = static_cast<HICON>(
-                LoadImageW(self, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-            EXPECT_TRUE(icon) << id << " " << size;
-            if (icon) DestroyIcon(icon);
-        }
-    }
-
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    DWORD ignored = 0;
-    std::vector<BYTE> info(GetFileVersionInfoSizeW(path, &ignored));
-    ASSERT_FALSE(info.empty());
-    ASSERT_TRUE(GetFileVersionInfoW(path, 0, static_cast<DWORD>(info.size()), info.data()));
-    EXPECT_EQ(VersionString(info, L"\\StringFileInfo\\041104b0\\ProductName"), L"ZADAzirodo");
-    EXPECT_EQ(VersionString(info, L"\\StringFileInfo\\041104b0\\FileDescription"),
-              Widen("ZADAzirodo 壁紙チェンジャー"));
-    EXPECT_EQ(VersionString(info, L"\\StringFileInfo\\000004b0\\ProductVersion"), L"1.55");
-    VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT len = 0;
-    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &len));
-    EXPECT_EQ(fixed->dwProductVersionMS, static_cast<DWORD>(MAKELONG(55, 1)));
-
-    const HRSRC manifest = FindResourceW(self, MAKEINTRESOURCEW(1), RT_MANIFEST);
-    ASSERT_TRUE(manifest);
-    const std::string text(static_cast<const char*>(LockResource(LoadResource(self, manifest))),
-                           SizeofResource(self, manifest));
-    EXPECT_NE(text.find("Microsoft.Windows.Common-Controls"), std::string::npos);
-    EXPECT_NE(text.find("<dpiAware"), std::string::npos);
-
-    // The manifest is in force: comctl32 comes from the side-by-side store (version 6).
-    const HMODULE comctl = LoadLibraryW(L"comctl32.dll");
-    ASSERT_TRUE(comctl);
-    wchar_t comctlPath[MAX_PATH];
-    const DWORD n = GetModuleFileNameW(comctl, comctlPath, MAX_PATH);
-    const std::string where = UpperAscii(Narrow(std::wstring(comctlPath, n)));
-    EXPECT_NE(where.find("\\WINSXS\\"), std::string::npos) << where;
-    EXPECT_NE(where.find("COMMON-CONTROLS"), std::string::npos) << where;
-    FreeLibrary(comctl);
 }
 
 }  // namespace

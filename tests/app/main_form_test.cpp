@@ -1,0 +1,553 @@
+#include "app/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include "app/wallpaper_chooser.h"
+#include "core/errors.h"
+#include "settings/settings_holder.h"
+#include "core/text.h"
+#include "wallpaper/picture_prep.h"
+
+namespace kyrc {
+namespace {
+
+class FakeFolders : public DirectoryEnumerator {
+public:
+    std::map<std::string, std::vector<std::string>> files;  // folder -> names
+
+    // Every name of the folder: the name test is the program's.
+    void Enumerate(const std::string& folder,
+                   const std::function<void(const DirectoryEntry&)>& on_entry) const override {
+        auto it = files.find(folder);
+        if (it == files.end()) return;
+        for (const auto& name : it->second) on_entry(DirectoryEntry{name, false});
+    }
+};
+
+class FixedClock : public Clock {
+public:
+    std::uint32_t MillisecondsSinceMidnightUtc() const override { return 12345; }
+};
+
+// Records every action; answers the stop conditions and the writer as told.
+class FakeServices : public MainFormServices {
+public:
+    std::vector<std::string> log;
+    std::set<std::string> busy_ports;
+    bool maximized = false, saver = false, program = false;
+    bool set_ok = true;
+    std::string throw_on_prepare;  // a picture whose preparation raises
+    bool temp_folder_ok = true;    // false: a JPEG cannot be prepared
+    std::vector<std::string> boxes;           // error and message boxes shown, in order
+    std::function<void()> while_box_open;     // runs inside the box's modal loop
+    std::set<HotkeySlot> refused;
+    uint32_t interval = 0;
+    std::string tip;
+    TrayPicture icon = TrayPicture::NormalIcon;
+    std::string suspend_caption;
+    bool suspend_enabled = true;
+    std::string wallpaper = "C:\\WINDOWS\\old.bmp";
+
+    bool IsComPortBusy(const std::string& port) override {
+        log.push_back("port " + port);
+        return busy_ports.count(port) != 0;
+    }
+    bool MaximizedWindowExists() override {
+        log.push_back("maximized");
+        return maximized;
+    }
+    bool IsScreenSaverRunning() override {
+        log.push_back("saver");
+        return saver;
+    }
+    bool MonitoredProgramRunning(const std::vector<std::string>&) override {
+        log.push_back("programs");
+        return program;
+    }
+    std::vector<std::string> MonitoredPrograms() override { return {"DEFRAG.EXE"}; }
+    std::string PreparePicture(const std::string& picture) override {
+        log.push_back("prepare " + picture);
+        if (!throw_on_prepare.empty() && picture == throw_on_prepare)
+            throw Error("JPEGファイルが壊れています");
+        const bool jpeg = picture.size() > 4 && picture.substr(picture.size() - 4) == ".jpg";
+        if (!jpeg) return picture;
+        return temp_folder_ok ? std::string("C:\\TEMP\\WALL.BMP") : std::string();
+    }
+    TWpStyle ChooseStyle(const std::string&) override { return wpTile; }
+    bool SetWallPaper(const std::string& file, TWpStyle style) override {
+        log.push_back("set " + file + " " + std::to_string(style));
+        return set_ok;
+    }
+    bool StoreWallPaper(const std::string& file, TWpStyle style) override {
+        log.push_back("store " + file + " " + std::to_string(style));
+        return true;
+    }
+    bool wallpaper_unreadable = false;  // the desktop value has a wrong type
+    std::string GetWallPaper() override {
+        if (wallpaper_unreadable) throw Error("'Wallpaper' のデータ型が不正です");
+        return wallpaper;
+    }
+    void RemoveTempLeftover(const std::string& folder) override {
+        log.push_back("leftover " + folder);
+    }
+    void ShowError(const std::exception& error) override { Box(std::string("error ") + error.what()); }
+    void ShowMessage(const std::string& text) override { Box("message " + text); }
+    void Box(const std::string& what) {
+        log.push_back(what);
+        boxes.push_back(what);
+        if (while_box_open) while_box_open();
+    }
+    void ShowSplash(int position) override { log.push_back("splash " + std::to_string(position)); }
+    void CloseSplash() override { log.push_back("splash closed"); }
+    uint32_t TimerInterval() override { return interval; }
+    void SetTimerInterval(uint32_t ms) override {
+        log.push_back("interval " + std::to_string(ms));
+        interval = ms;
+    }
+    void SetTrayTip(const std::string& t) override { tip = t; }
+    void SetTrayIcon(TrayPicture p) override { icon = p; }
+    void SetSuspendPopCaption(const std::string& c) override { suspend_caption = c; }
+    void EnableSuspendPop(bool e) override { suspend_enabled = e; }
+    void SetHotkey(HotkeySlot slot, uint16_t shortcut) override {
+        log.push_back("hotkey " + std::to_string(static_cast<int>(slot)) + " " +
+                      std::to_string(shortcut));
+        if (refused.count(slot)) throw EInvalidOperation("Ctrl+Alt+Pは設定できません");
+    }
+    void ShowCurtain(bool visible) override { log.push_back(visible ? "curtain" : "uncurtain"); }
+    void ShowSettings() override { log.push_back("settings"); }
+    void ShowHelpContents() override { log.push_back("help"); }
+    void ShowAbout() override { log.push_back("about"); }
+    void ShowWallpaperList(const std::vector<std::string>& list) override {
+        log.push_back("list " + std::to_string(list.size()));
+    }
+    void CloseMainForm() override { log.push_back("close"); }
+
+    bool Logged(const std::string& entry) const {
+        for (const auto& e : log)
+            if (e == entry) return true;
+        return false;
+    }
+    // Whether anything reached the desktop writer.
+    bool Wrote() const {
+        for (const auto& e : log)
+            if (e.rfind("set ", 0) == 0 || e.rfind("store ", 0) == 0) return true;
+        return false;
+    }
+};
+
+class MainFormTest : public ::testing::Test {
+protected:
+    MainFormTest()
+        : chooser(AsciiCollation(), folders, clock,
+                  [this] { return WallpaperSources{settings.FolderListBox.Items(),
+                                                   settings.JpegCheck.Checked()}; }),
+          form(settings, chooser, services) {
+        folders.files["C:\\Pics\\"] = {"b.bmp", "a.bmp", "c.jpg"};
+        settings.FolderListBox.SetItems({"C:\\Pics"});
+        settings.JpegCheck.SetChecked(true);
+        settings.TimeBar.SetPosition(10);
+        settings.ArrayGroup.SetItemIndex(0);
+    }
+
+    SettingsHolder settings;
+    FakeFolders folders;
+    FixedClock clock;
+    WallpaperChooser chooser;
+    FakeServices services;
+    TKyrcMainForm form;
+};
+
+TEST_F(MainFormTest, ApplySettingsRegistersKeysBuildsListAndRuns) {
+    settings.PanicKey.SetHotKey(0x6000 | 'P');
+    form.ApplySettings();
+    EXPECT_EQ(services.log[0], "hotkey 0 " + std::to_string(0x6000 | 'P'));
+    EXPECT_EQ(services.log[1], "hotkey 1 0");
+    EXPECT_EQ(services.log[2], "hotkey 2 0");
+    EXPECT_EQ(chooser.List().Count(), 3);
+    EXPECT_EQ(services.interval, 600001u);
+    EXPECT_EQ(services.suspend_caption, "一時停止");
+    EXPECT_TRUE(services.suspend_enabled);
+    EXPECT_EQ(services.icon, TrayPicture::NormalIcon);
+
+    settings.NotTimerCheck.SetChecked(true);
+    settings.IconRadio2.SetChecked(true);
+    form.ApplySettings();
+    EXPECT_EQ(services.interval, 0u);
+    EXPECT_EQ(services.suspend_caption, "再開");
+    EXPECT_FALSE(services.suspend_enabled);
+    EXPECT_EQ(services.icon, TrayPicture::OldIconX);
+}
+
+TEST_F(MainFormTest, RefusedHotkeyCostsOnlyThatKeyWhenApplying) {
+    services.refused.insert(HotkeySlot::ForceKey);
+    settings.NotTimerCheck.SetChecked(false);
+    try {
+        form.ApplySettings();
+        FAIL() << "no error";
+    } catch (const EInvalidOperation& e) {
+        EXPECT_STREQ(e.what(), "Ctrl+Alt+Pは設定できません");
+    }
+    EXPECT_TRUE(services.Logged("hotkey 0 0"));
+    EXPECT_TRUE(services.Logged("hotkey 2 0"));  // the keys after it are set all the same
+    EXPECT_EQ(chooser.List().Count(), 3);
+    EXPECT_EQ(services.interval, 600001u);
+    EXPECT_TRUE(services.suspend_enabled);
+
+    // Several refusals: one error naming each.
+    services.refused = {HotkeySlot::PanicKey, HotkeySlot::SuspendKey};
+    try {
+        form.ApplySettings();
+        FAIL() << "no error";
+    } catch (const EInvalidOperation& e) {
+        EXPECT_STREQ(e.what(), "Ctrl+Alt+Pは設定できません\nCtrl+Alt+Pは設定できません");
+    }
+}
+
+TEST_F(MainFormTest, RefusedHotkeyAtStartUpLeavesTheChangerRunning) {
+    services.refused.insert(HotkeySlot::PanicKey);
+    settings.StartChangeCheck.SetChecked(true);
+    settings.TempFolderEdit.SetText("C:\\TEMP");
+    form.FormCreate();
+    EXPECT_EQ(services.log.front(), "leftover C:\\TEMP");
+    EXPECT_TRUE(services.Logged("hotkey 1 0"));
+    EXPECT_EQ(chooser.List().Count(), 3);
+    EXPECT_EQ(services.interval, 600001u);
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\a.bmp 1"));  // the start-up change
+    EXPECT_EQ(services.tip, "ZADAzirodo - a.bmp");
+    // The error is shown once everything else has run.
+    EXPECT_EQ(services.boxes, std::vector<std::string>{"error Ctrl+Alt+Pは設定できません"});
+    EXPECT_EQ(services.log.back(), "error Ctrl+Alt+Pは設定できません");
+    // The timer goes on changing.
+    form.Timer1Timer(kTimerTag);
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\b.bmp 1"));
+}
+
+TEST_F(MainFormTest, StopConditionsHoldBackOnlyTimerChanges) {
+    form.ApplySettings();
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"port", [&] { settings.Com3.SetChecked(true); services.busy_ports = {"COM3"}; }},
+        {"maximized", [&] { settings.ZoomCheck.SetChecked(true); services.maximized = true; }},
+        {"saver", [&] { settings.SSCheck.SetChecked(true); services.saver = true; }},
+        {"program", [&] { settings.AppCheck.SetChecked(true); services.program = true; }},
+    };
+    for (const auto& c : cases) {
+        c.arrange();
+        services.log.clear();
+        form.Timer1Timer(kTimerTag);
+        EXPECT_FALSE(services.Logged("prepare C:\\Pics\\a.bmp")) << c.name;
+        services.log.clear();
+        form.Timer1Timer(kForceTag);  // forced: no test at all
+        EXPECT_EQ(services.log.front().rfind("prepare ", 0), 0u) << c.name;
+    }
+}
+
+TEST_F(MainFormTest, StopConditionsAreTestedInOrderAndTheFirstThatHoldsEnds) {
+    form.ApplySettings();
+    settings.Com1.SetChecked(true);
+    settings.Com5.SetChecked(true);
+    settings.ZoomCheck.SetChecked(true);
+    settings.SSCheck.SetChecked(true);
+    settings.AppCheck.SetChecked(true);
+    services.saver = true;
+    services.log.clear();
+    form.Timer1Timer(kTimerTag);
+    const std::vector<std::string> expected = {"port COM1", "port COM5", "maximized", "saver"};
+    EXPECT_EQ(services.log, expected);
+}
+
+TEST_F(MainFormTest, SuccessfulChangeShowsThePicturesOwnName) {
+    form.ApplySettings();
+    form.Timer1Timer(kTimerTag);  // a.bmp
+    form.Timer1Timer(kTimerTag);  // b.bmp
+    form.Timer1Timer(kTimerTag);  // c.jpg, through the temporary bitmap
+    EXPECT_TRUE(services.Logged("set C:\\TEMP\\WALL.BMP 1"));
+    EXPECT_EQ(services.tip, "ZADAzirodo - c.jpg");
+    EXPECT_EQ(services.interval, 600001u);  // the cycle never touches the timer
+}
+
+TEST_F(MainFormTest, PictureThatCannotBeSetLeavesTheListWhichIsRebuiltWhenEmpty) {
+    form.ApplySettings();
+    services.set_ok = false;
+    services.tip = "before";
+    form.Timer1Timer(kTimerTag);
+    EXPECT_EQ(chooser.List().IndexOf("C:\\Pics\\a.bmp"), -1);
+    EXPECT_EQ(chooser.List().Count(), 2);
+    EXPECT_EQ(services.tip, "before");
+    form.Timer1Timer(kTimerTag);
+    form.Timer1Timer(kTimerTag);
+    EXPECT_EQ(chooser.List().Count(), 3);  // emptied by failures, so built again
+}
+
+TEST_F(MainFormTest, ConversionErrorClosesSplashDropsThePictureAndShowsOneBox) {
+    form.ApplySettings();
+    settings.SplashCheck.SetChecked(true);
+    settings.SplashPosBox.SetItemIndex(2);
+    services.throw_on_prepare = "C:\\Pics\\a.bmp";
+    services.tip = "before";
+    services.log.clear();
+    form.Timer1Timer(kForceTag);
+    const std::vector<std::string> expected = {"splash 2", "prepare C:\\Pics\\a.bmp",
+                                               "splash closed",
+                                               "error JPEGファイルが壊れています"};
+    EXPECT_EQ(services.log, expected);
+    EXPECT_EQ(chooser.List().IndexOf("C:\\Pics\\a.bmp"), -1);  // like one that cannot be set
+    EXPECT_EQ(services.tip, "before");
+    form.Timer1Timer(kForceTag);
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\b.bmp 1"));
+}
+
+TEST_F(MainFormTest, NoSecondErrorBoxWhileOneIsOpen) {
+    form.ApplySettings();
+    folders.files["C:\\Pics\\"] = {"a.jpg", "b.jpg", "c.jpg", "d.bmp"};
+    chooser.BuildWallpaperList();
+    services.throw_on_prepare = "C:\\Pics\\a.jpg";
+    int nested = 0;
+    // The box's loop dispatches more changes: ticks and forced ones, failing or not.
+    services.while_box_open = [&] {
+        if (nested++ > 0) return;
+        services.throw_on_prepare = "C:\\Pics\\b.jpg";
+        form.Timer1Timer(kTimerTag);  // b.jpg fails too
+        services.temp_folder_ok = false;
+        form.Timer1Timer(kForceTag);  // c.jpg: no folder
+        services.temp_folder_ok = true;
+        form.Timer1Timer(kTimerTag);  // d.bmp
+    };
+    form.Timer1Timer(kTimerTag);
+    EXPECT_EQ(services.boxes, std::vector<std::string>{"error JPEGファイルが壊れています"});
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\d.bmp 1"));  // the changer kept going
+    EXPECT_EQ(chooser.List().Count(), 2);                     // a.jpg and b.jpg dropped
+    EXPECT_EQ(chooser.List().IndexOf("C:\\Pics\\c.jpg"), 0);
+
+    // Closed again: the next failure has its own box.
+    services.while_box_open = nullptr;
+    services.temp_folder_ok = false;
+    form.Timer1Timer(kForceTag);  // c.jpg
+    EXPECT_EQ(services.boxes.size(), 2u);
+    EXPECT_EQ(services.boxes.back(), std::string("message ") + kTempFolderMessage);
+}
+
+TEST_F(MainFormTest, NoPictureToShowLeavesTheDesktopAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<void()> act;
+        const char* tip;          // nullptr: the program ends, the tip does not matter
+        bool temp_message;
+    };
+    const auto timer = [&] { form.Timer1Timer(kTimerTag); };
+    const auto forced = [&] { form.Timer1Timer(kForceTag); };
+    const auto start = [&] { form.FormCreate(); };
+    const auto end = [&] { form.EndSession(true); };
+    const auto jpeg_only = [&] {
+        folders.files["C:\\Pics\\"] = {"c.jpg"};
+        services.temp_folder_ok = false;
+    };
+    const auto empty_folder = [&] { folders.files.clear(); };
+    const auto given = [&](CheckBoxState& change, RadioButtonState& man) {
+        change.SetChecked(true);
+        man.SetChecked(true);
+    };
+    const Case cases[] = {
+        {"empty list, timer", empty_folder, timer, kNoPictureTip, false},
+        {"empty list, forced", empty_folder, forced, kNoPictureTip, false},
+        {"no order and no current picture",
+         [&] { settings.ArrayGroup.SetItemIndex(-1); }, forced, kNoPictureTip, false},
+        {"no temporary folder, timer", jpeg_only, timer, kTempFolderTip, true},
+        {"empty list at start-up",
+         [&] { empty_folder(); settings.StartChangeCheck.SetChecked(true); }, start,
+         kNoPictureTip, false},
+        {"no given start-up picture",
+         [&] { given(settings.StartChangeCheck, settings.StartManSet); }, start,
+         kNoStartPictureTip, false},
+        {"start-up JPEG without temporary folder",
+         [&] {
+             given(settings.StartChangeCheck, settings.StartManSet);
+             settings.StartBmpEdit.SetText("C:\\s.jpg");
+             services.temp_folder_ok = false;
+         },
+         start, kTempFolderTip, true},
+        {"empty list at session end",
+         [&] { empty_folder(); settings.EndChangeCheck.SetChecked(true); }, end, nullptr, false},
+        {"no given session-end picture",
+         [&] { given(settings.EndChangeCheck, settings.EndManSet); }, end, nullptr, false},
+        {"session-end JPEG without temporary folder",
+         [&] {
+             jpeg_only();
+             settings.EndChangeCheck.SetChecked(true);
+         },
+         end, nullptr, true},
+        {"no panic picture", [] {}, [&] { form.TrayIcon1DblClick(); }, kNoPanicPictureTip,
+         false},
+        {"panic JPEG without temporary folder",
+         [&] {
+             settings.PanicFileEdit.SetText("C:\\p.jpg");
+             services.temp_folder_ok = false;
+         },
+         [&] { form.TrayIcon1DblClick(); }, kTempFolderTip, true},
+    };
+    for (const Case& c : cases) {
+        folders.files["C:\\Pics\\"] = {"b.bmp", "a.bmp", "c.jpg"};
+        settings.ArrayGroup.SetItemIndex(0);
+        settings.StartChangeCheck.SetChecked(false);
+        settings.StartAutoSet.SetChecked(true);
+        settings.EndChangeCheck.SetChecked(false);
+        settings.EndAutoSet.SetChecked(true);
+        settings.PanicFileEdit.SetText("");
+        settings.StartBmpEdit.SetText("");
+        settings.EndBmpEdit.SetText("");
+        services.temp_folder_ok = true;
+        chooser.BuildWallpaperList();
+        c.arrange();
+        chooser.BuildWallpaperList();
+        services.log.clear();
+        services.boxes.clear();
+        services.tip = "before";
+        c.act();
+        EXPECT_FALSE(services.Wrote()) << c.name;
+        if (c.tip) {
+            EXPECT_EQ(services.tip, TrayTip(c.tip)) << c.name;
+        }
+        const std::vector<std::string> message = {std::string("message ") + kTempFolderMessage};
+        EXPECT_EQ(services.boxes, c.temp_message ? message : std::vector<std::string>{})
+            << c.name;
+        // A folder that cannot be made is no fault of the picture's: it stays in the list.
+        if (c.temp_message) {
+            EXPECT_GE(chooser.List().IndexOf("C:\\Pics\\c.jpg"), 0) << c.name;
+        }
+    }
+    // Only the clear command clears.
+    form.ClsPopClick();
+    EXPECT_TRUE(services.Logged("set  0"));
+
+    // The tray keeps 62 Shift-JIS bytes: the title is ASCII, the reasons double-byte.
+    for (const char* reason : {kNoPictureTip, kTempFolderTip, kNoStartPictureTip,
+                               kNoPanicPictureTip})
+        EXPECT_LE(std::string(kAppTitle).size() + 3 + 2 * Utf8ToUtf16(reason).size(), 62u)
+            << reason;
+}
+
+TEST_F(MainFormTest, SuspendToggleAndForcedChangeWhileSuspended) {
+    form.ApplySettings();
+    form.SuspendPopClick();
+    EXPECT_EQ(services.interval, 0u);
+    EXPECT_EQ(services.suspend_caption, "再開");
+    EXPECT_EQ(services.icon, TrayPicture::SuspendIcon);
+    form.Timer1Timer(kForceTag);
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\a.bmp 1"));
+    EXPECT_EQ(services.interval, 0u);
+    form.SuspendPopClick();
+    EXPECT_EQ(services.interval, 600001u);
+    EXPECT_EQ(services.icon, TrayPicture::NormalIcon);
+}
+
+TEST_F(MainFormTest, PanicBlacksOutSetsPanicPictureAndSuspends) {
+    form.ApplySettings();
+    settings.PanicFileEdit.SetText("D:\\panic\\work.bmp");
+    settings.PanicBlack.SetChecked(true);
+    settings.PSuspendCheck.SetChecked(true);
+    settings.PCenterRadio.SetChecked(true);
+    services.log.clear();
+    form.TrayIcon1DblClick();
+    const std::vector<std::string> expected = {"curtain", "prepare D:\\panic\\work.bmp",
+                                               "set D:\\panic\\work.bmp 0", "uncurtain",
+                                               "interval 0"};
+    EXPECT_EQ(services.log, expected);
+    EXPECT_EQ(services.tip, "ZADAzirodo - D:\\panic\\work.bmp");
+    EXPECT_EQ(chooser.CurrentWallpaper(), "");
+}
+
+TEST_F(MainFormTest, PanicErrorLiftsCurtainFirstAndDoesNotSuspend) {
+    form.ApplySettings();
+    settings.PanicFileEdit.SetText("bad.jpg");
+    settings.PanicBlack.SetChecked(true);
+    settings.PSuspendCheck.SetChecked(true);
+    services.throw_on_prepare = "bad.jpg";
+    services.log.clear();
+    form.TrayIcon1DblClick();
+    const std::vector<std::string> expected = {"curtain", "prepare bad.jpg", "uncurtain",
+                                               "error JPEGファイルが壊れています"};
+    EXPECT_EQ(services.log, expected);
+    EXPECT_EQ(services.interval, 600001u);
+
+    // No panic picture: nothing happens but the tip, not even the curtain or the suspend.
+    settings.PanicFileEdit.SetText("");
+    services.log.clear();
+    form.TrayIcon1DblClick();
+    EXPECT_TRUE(services.log.empty());
+    EXPECT_EQ(services.tip, "ZADAzirodo - パニック壁紙が指定されていません");
+    EXPECT_EQ(services.interval, 600001u);
+}
+
+TEST_F(MainFormTest, StartUpChangeAndTips) {
+    settings.StartChangeCheck.SetChecked(true);
+    form.FormCreate();
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\a.bmp 1"));  // first in file-name order
+    EXPECT_EQ(services.tip, "ZADAzirodo - a.bmp");
+
+    FakeServices plain;
+    SettingsHolder quiet;
+    WallpaperChooser none(AsciiCollation(), folders, clock, [] { return WallpaperSources{}; });
+    TKyrcMainForm other(quiet, none, plain);
+    other.FormCreate();
+    EXPECT_EQ(plain.tip, "ZADAzirodo - C:\\WINDOWS\\old.bmp");  // the stored path, whole
+}
+
+TEST_F(MainFormTest, UnreadableDesktopValueCostsOnlyTheStartUpTip) {
+    settings.StartChangeCheck.SetChecked(true);
+    services.wallpaper_unreadable = true;
+    form.FormCreate();
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\a.bmp 1"));
+    EXPECT_EQ(services.tip, "ZADAzirodo - a.bmp");
+    EXPECT_EQ(services.boxes, std::vector<std::string>{"error 'Wallpaper' のデータ型が不正です"});
+    EXPECT_EQ(services.interval, 600001u);
+}
+
+TEST_F(MainFormTest, EmptyListIsLookedForAgainAtTheNextChange) {
+    folders.files["C:\\Pics\\"] = {};
+    form.ApplySettings();
+    form.Timer1Timer(kTimerTag);
+    EXPECT_FALSE(services.Wrote());
+    EXPECT_EQ(services.tip, "ZADAzirodo - 壁紙が見つかりません");
+    folders.files["C:\\Pics\\"] = {"new.bmp"};  // a picture copied in later
+    form.Timer1Timer(kTimerTag);
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\new.bmp 1"));
+    EXPECT_EQ(services.tip, "ZADAzirodo - new.bmp");
+}
+
+TEST_F(MainFormTest, EndOfSessionRecordsWallpaperOnlyWhenEnding) {
+    settings.EndChangeCheck.SetChecked(true);
+    settings.EndManSet.SetChecked(true);
+    settings.EndBmpEdit.SetText("C:\\next.bmp");
+    form.EndSession(false);
+    EXPECT_TRUE(services.log.empty());
+    form.EndSession(true);
+    const std::vector<std::string> expected = {"prepare C:\\next.bmp", "store C:\\next.bmp 1",
+                                               "close"};
+    EXPECT_EQ(services.log, expected);
+}
+
+TEST_F(MainFormTest, ClearAndListCommands) {
+    form.ApplySettings();
+    form.ClsPopClick();
+    EXPECT_TRUE(services.Logged("set  0"));
+    EXPECT_EQ(services.tip, "ZADAzirodo - (なし)");
+    form.ListUpPopClick();
+    EXPECT_TRUE(services.Logged("list 3"));
+}
+
+TEST(MainFormRules, ChangeIntervalIsMinutesPlusOneMillisecond) {
+    EXPECT_EQ(ChangeInterval(1), 60001u);
+    EXPECT_EQ(ChangeInterval(120), 7200001u);
+}
+
+}  // namespace
+}  // namespace kyrc
