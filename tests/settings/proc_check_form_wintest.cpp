@@ -121,7 +121,8 @@ TEST(ProcCheckForm, StoreErrorsGoToTheErrorBoxAndTheDialogGoesOn) {
     registry.FailRead(kOthers, "Process");
     TProcCheckForm form(registry, nullptr, nullptr);  // no snapshot functions either
     ASSERT_EQ(errors.texts.size(), 1u);
-    EXPECT_TRUE(form.Items().empty());
+    // An unreadable list gives the default one, as a missing one does.
+    EXPECT_EQ(form.Items(), (std::vector<std::string>{"DEFRAG.EXE", "SCANDSKW.EXE"}));
     registry.FailWrite(kOthers, "Process");
     WithWindow(L"#32770", L"監視するｱﾌﾟﾘｹｰｼｮﾝの登録", [&] { form.ShowModal(nullptr); },
                [&](HWND dlg) {
