@@ -5,25 +5,16 @@
 
 bin=${KYRC_BIN:?KYRC_BIN is not set}
 export LC_ALL=C.UTF-8
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-note() { echo "[$(date +%T)] $*"; }
-finish() {
-    if [ "$failures" -ne 0 ]; then
-        echo "$failures check(s) failed"
-        exit 1
-    fi
-    echo "all checks passed"
-    exit 0
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../wine/checks.sh"
 
 WM_COMMAND=0x0111
 WM_CLOSE=0x0010
 WM_SHOWSETTINGS=0x0565
+WM_TRAYNOTIFY=0x04C8
+WM_LBUTTONDBLCLK=0x0203
 IDOK=1
+# Menu command numbers: the items in the order the main form adds them, after the menu's root.
+cmd_force=10
 cmd_quit=15
 settings_title='ZADAzirodoの設定'
 
@@ -43,24 +34,57 @@ poll() {
 
 settings_shown() { [ "$(hostctl count "$settings_title")" = "${1:-1}" ]; }
 
+# desk NAME: the desktop value NAME as text.
+desk() {
+    wine "$bin/regcheck.exe" show 'Control Panel\desktop' |
+        sed -n "s/^  $1: REG_SZ \"\(.*\)\"\r\?$/\1/p"
+}
+
+# expect_wallpaper WHAT FILE [TILE STYLE]: waits up to 10 s for the wallpaper, then checks it.
+expect_wallpaper() {
+    local what=$1 file=$2 got=
+    for _ in $(seq 1 40); do
+        got=$(desk Wallpaper)
+        [ "$got" = "$file" ] && break
+        sleep 0.25
+    done
+    [ "$got" = "$file" ] || { fail "$what: Wallpaper is '$got', expected '$file'"; return; }
+    if [ $# -ge 4 ]; then
+        local tile style
+        tile=$(desk TileWallpaper)
+        style=$(desk WallpaperStyle)
+        [ "$tile/$style" = "$3/$4" ] ||
+            fail "$what: TileWallpaper/WallpaperStyle $tile/$style, expected $3/$4"
+    fi
+    note "ok: $what"
+}
+
+# import_reg REG-LINES...: the lines as a UTF-16LE .reg file, imported into $WINEPREFIX.
+import_reg() {
+    {
+        printf '\xff\xfe'
+        printf '%s\n' 'Windows Registry Editor Version 5.00' '' "$@" |
+            sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE
+    } > "$WINEPREFIX/drive_c/import.reg"
+    wine reg import 'C:\import.reg' >/dev/null 2>&1
+}
+
+# The virtual desktop with its taskbar, as .reg lines.
+desktop_lines=('[HKEY_CURRENT_USER\Software\Wine\Explorer]' '"Desktop"="Default"' ''
+    '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]' '"Default"="1024x768"' ''
+    '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops\Default]'
+    '"EnableShell"=dword:00000001' '')
+
 # seed REG-LINES...: pictures on drive C, the virtual desktop, Standard with a picture folder
-# and one-minute interval, and the given lines, imported as a UTF-16LE .reg file.
+# and one-minute interval, and the given lines.
 seed() {
     local drive=$WINEPREFIX/drive_c
     mkdir -p "$drive/pics"
     convert -size 64x48 xc:red BMP3:"$drive/pics/a.bmp"
     convert -size 64x48 xc:blue BMP3:"$drive/pics/c.bmp"
-    {
-        printf '\xff\xfe'
-        printf '%s\n' 'Windows Registry Editor Version 5.00' '' \
-            '[HKEY_CURRENT_USER\Software\Wine\Explorer]' '"Desktop"="Default"' '' \
-            '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]' '"Default"="1024x768"' '' \
-            '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops\Default]' \
-            '"EnableShell"=dword:00000001' '' \
-            '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:\\pics;"' '' \
-            "$@" | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE
-    } > "$drive/seed.reg"
-    wine reg import 'C:\seed.reg' >/dev/null 2>&1 || fail "seeding the registry"
+    import_reg "${desktop_lines[@]}" \
+        '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:\\pics;"' '' \
+        "$@" || fail "seeding the registry"
     wineserver -w
     wineserver -p
 }

@@ -9,8 +9,7 @@ if [ "${1:-}" != --in-prefix ]; then
     exec "$KYRC_RUN" --shell "$0" --in-prefix
 fi
 
-bin=${KYRC_BIN:?KYRC_BIN is not set}
-export LC_ALL=C.UTF-8
+source "$(dirname "$0")/e2e_lib.sh"
 work=$(mktemp -d "$(dirname "$WINEPREFIX")/faults.XXXXXX")
 holder=
 cleanup() {
@@ -18,26 +17,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-note() { echo "[$(date +%T)] $*"; }
-
-cmd_force=10
-cmd_quit=15
-WM_COMMAND=0x0111
-WM_SHOWSETTINGS=0x0565
 drive=$WINEPREFIX/drive_c
 marked='C:\marked.bmp'
-
-hostctl() { wine "$bin/hostctl.exe" "$@" | tr -d '\r'; }
-
-desk() {
-    wine "$bin/regcheck.exe" show 'Control Panel\desktop' |
-        sed -n "s/^  $1: REG_SZ \"\(.*\)\"\r\?$/\1/p"
-}
 
 # boxes: how many of the program's boxes (title "ZADAzirodo") are on screen.
 boxes() { hostctl count ZADAzirodo; }
@@ -52,46 +33,17 @@ wait_boxes() {
     return 1
 }
 
-# expect_wallpaper WHAT FILE [TILE STYLE]: waits up to 10 s for the wallpaper, then checks it.
-expect_wallpaper() {
-    local what=$1 file=$2 got=
-    for _ in $(seq 1 40); do
-        got=$(desk Wallpaper)
-        [ "$got" = "$file" ] && break
-        sleep 0.25
-    done
-    [ "$got" = "$file" ] || { fail "$what: Wallpaper is '$got', expected '$file'"; return; }
-    if [ $# -ge 4 ]; then
-        local tile style
-        tile=$(desk TileWallpaper)
-        style=$(desk WallpaperStyle)
-        [ "$tile/$style" = "$3/$4" ] ||
-            fail "$what: TileWallpaper/WallpaperStyle $tile/$style, expected $3/$4"
-    fi
-    note "ok: $what"
-}
-
 still_marked() {
     local got
     got=$(desk Wallpaper)
     if [ "$got" = "$marked" ]; then note "ok: $1"; else fail "$1: Wallpaper is '$got'"; fi
 }
 
-# import REG-LINES...: a UTF-16LE .reg file imported.
-import() {
-    {
-        printf '\xff\xfe'
-        printf '%s\n' 'Windows Registry Editor Version 5.00' '' "$@" |
-            sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE
-    } > "$drive/seed.reg"
-    wine reg import 'C:\seed.reg' >/dev/null 2>&1 || fail "importing $*"
-}
-
-# seed REG-LINES...: a fresh store and the marked wallpaper.
-seed() {
+# fresh_store REG-LINES...: a fresh store with the given lines and the marked wallpaper.
+fresh_store() {
     wine reg delete 'HKCU\Software\QAV Soft' /f >/dev/null 2>&1
-    import '[HKEY_CURRENT_USER\Control Panel\Desktop]' '"Wallpaper"="C:\\marked.bmp"' \
-        '"TileWallpaper"="0"' '"WallpaperStyle"="0"' '' "$@"
+    import_reg '[HKEY_CURRENT_USER\Control Panel\Desktop]' '"Wallpaper"="C:\\marked.bmp"' \
+        '"TileWallpaper"="0"' '"WallpaperStyle"="0"' '' "$@" || fail "importing $*"
 }
 
 # start: KYRC.exe in the background, its exit status into $work/status.
@@ -129,10 +81,7 @@ printf 'this is not a JPEG file at all' > "$drive/bad/a.jpg"
 convert -size 64x48 xc:blue BMP3:"$drive/bad/c.bmp"
 convert -size 64x48 xc:white BMP3:"$drive/bad/d.bmp"
 # Every program runs in a virtual desktop with taskbar, set before the first one starts.
-import '[HKEY_CURRENT_USER\Software\Wine\Explorer]' '"Desktop"="Default"' '' \
-    '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]' '"Default"="1024x768"' '' \
-    '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops\Default]' \
-    '"EnableShell"=dword:00000001'
+import_reg "${desktop_lines[@]}" || fail "importing the desktop"
 wineserver -w
 wineserver -p
 
@@ -141,7 +90,7 @@ user=$(ls "$drive/users" | grep -vx Public | head -1)
 temp_unix=$drive/users/$user/KYRCTEMP
 mkdir -p "$temp_unix"
 printf 'half' > "$temp_unix/WALL.BMP.~tmp"
-seed '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:\\pics;"' \
+fresh_store '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:\\pics;"' \
     '"Interval"=dword:00000005' '"Tile"="0"' '"Center"="1"' '"JpegEnable"="1"' '' \
     '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Hotkey]' '"Panic"="49232"' '' \
     '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\OnStart]' '"StartChange"="1"' '"AutoSet"="0"' \
@@ -184,7 +133,7 @@ fi
 quit "bad values"
 
 # ---- a hotkey another program holds: only that key is lost ----
-seed '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:\\pics;"' \
+fresh_store '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:\\pics;"' \
     '"Interval"="1"' '' \
     '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Hotkey]' '"Panic"="49232"' '"Force"="49222"'
 wine "$bin/hostctl.exe" hold 3 0x46 150 > "$work/hold" 2>&1 &
@@ -209,7 +158,7 @@ kill "$holder" 2>/dev/null
 holder=
 
 # ---- no picture to show: the desktop stays ----
-seed '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:\\empty;"' '' \
+fresh_store '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:\\empty;"' '' \
     '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\OnStart]' '"StartChange"="1"'
 start "empty folder"
 sleep 2
@@ -219,7 +168,7 @@ still_marked "empty folder: forced changes leave the desktop"
 [ "$(boxes)" = 0 ] || fail "empty folder: a box came"
 quit "empty folder"
 
-seed '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:\\jpegs;"' \
+fresh_store '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:\\jpegs;"' \
     '"JpegEnable"="1"' '"TempFolder"="C:\\afile\\sub"' '' \
     '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\OnStart]' '"StartChange"="1"'
 start "no temporary folder"
@@ -241,7 +190,7 @@ still_marked "no temporary folder: forced changes leave the desktop"
 quit "no temporary folder"
 
 # ---- a damaged JPEG and an empty bitmap, forced again and again ----
-seed '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:\\bad;"' \
+fresh_store '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:\\bad;"' \
     '"JpegEnable"="1"' '"TempFolder"="C:\\kt"'
 start "damaged picture"
 hostctl post TKyrcMainForm $WM_COMMAND $cmd_force 0
@@ -260,8 +209,4 @@ sleep 1
 expect_wallpaper "damaged picture: the two good bitmaps take turns" 'C:\bad\c.bmp'
 quit "damaged picture"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+finish

@@ -22,25 +22,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-note() { echo "[$(date +%T)] $*"; }
-
-# Menu command numbers: the items in the order the main form adds them, after the menu's root.
-cmd_force=10
-cmd_quit=15
-WM_COMMAND=0x0111
-WM_CLOSE=0x0010
-WM_SHOWSETTINGS=0x0565
-WM_TRAYNOTIFY=0x04C8
-WM_LBUTTONDBLCLK=0x0203
-settings_title='ZADAzirodoの設定'
-
-# Its console output ends lines in CR LF.
-hostctl() { wine "$bin/hostctl.exe" "$@" | tr -d '\r'; }
+source "$(dirname "$0")/e2e_lib.sh"
 
 # tray_present: the shell holds the program's icon (polled briefly; it comes with the form).
 tray_present() {
@@ -51,31 +33,6 @@ tray_present() {
     return 1
 }
 
-# desk NAME: the desktop value NAME as text.
-desk() {
-    wine "$bin/regcheck.exe" show 'Control Panel\desktop' |
-        sed -n "s/^  $1: REG_SZ \"\(.*\)\"\r\?$/\1/p"
-}
-
-# expect_wallpaper WHAT FILE [TILE STYLE]: waits up to 10 s for the wallpaper, then checks it.
-expect_wallpaper() {
-    local what=$1 file=$2 got=
-    for _ in $(seq 1 40); do
-        got=$(desk Wallpaper)
-        [ "$got" = "$file" ] && break
-        sleep 0.25
-    done
-    [ "$got" = "$file" ] || { fail "$what: Wallpaper is '$got', expected '$file'"; return; }
-    if [ $# -ge 4 ]; then
-        local tile style
-        tile=$(desk TileWallpaper)
-        style=$(desk WallpaperStyle)
-        [ "$tile/$style" = "$3/$4" ] ||
-            fail "$what: TileWallpaper/WallpaperStyle $tile/$style, expected $3/$4"
-    fi
-    note "ok: $what"
-}
-
 # still_wallpaper WHAT FILE: the wallpaper has not changed.
 still_wallpaper() {
     local got
@@ -83,8 +40,9 @@ still_wallpaper() {
     if [ "$got" = "$1" ]; then note "ok: $2"; else fail "$2: Wallpaper changed to '$got'"; fi
 }
 
-# seed PREFIX-DRIVE-C REG-LINES...: pictures on drive C and a UTF-16LE .reg imported.
-seed() {
+# seed_drive PREFIX-DRIVE-C REG-LINES...: pictures on drive C, the virtual desktop, a store
+# with JPEGs on, and the given lines.
+seed_drive() {
     local drive=$1
     shift
     mkdir -p "$drive/pics" "$drive/panic"
@@ -94,18 +52,10 @@ seed() {
     convert -size 64x48 xc:yellow JPEG:"$drive/pics/d.jpg"
     convert -size 32x32 xc:gray BMP3:"$drive/panic/p.bmp"
     convert -size 32x32 xc:white BMP3:"$drive/panic/end.bmp"
-    {
-        printf '\xff\xfe'
-        printf '%s\n' 'Windows Registry Editor Version 5.00' '' \
-            '[HKEY_CURRENT_USER\Software\Wine\Explorer]' '"Desktop"="Default"' '' \
-            '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]' '"Default"="1024x768"' '' \
-            '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops\Default]' \
-            '"EnableShell"=dword:00000001' '' \
-            '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:\\pics;"' \
-            '"Interval"="1"' '"JpegEnable"="1"' '"TempFolder"="C:\\kyrc\\一時\\deep"' '' "$@" |
-            sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE
-    } > "$drive/seed.reg"
-    wine reg import 'C:\seed.reg' >/dev/null 2>&1 || fail "seeding $drive"
+    import_reg "${desktop_lines[@]}" \
+        '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:\\pics;"' \
+        '"Interval"="1"' '"JpegEnable"="1"' '"TempFolder"="C:\\kyrc\\一時\\deep"' '' "$@" ||
+        fail "seeding $drive"
 }
 
 # ---- prefix B: Com3 checked and no such port ----
@@ -118,7 +68,7 @@ run_b() {
     read -r -t 10 disp <&9 || { fail "B: Xvfb did not start"; return; }
     export DISPLAY=:$disp
     # Start-up with a given JPEG: converted into the temporary folder, every level made anew.
-    seed "$prefix_b/drive_c" '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Others]' '"COM3"="1"' '' \
+    seed_drive "$prefix_b/drive_c" '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Others]' '"COM3"="1"' '' \
         '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\OnStart]' '"StartChange"="1"' \
         '"AutoSet"="0"' '"ManSet"="1"' '"StartBmp"="C:\\pics\\b.jpg"'
     ln -sfn /nonexistent/kyrc-serial "$prefix_b/dosdevices/com3"
@@ -148,7 +98,7 @@ run_b > "$work/b.log" 2>&1 &
 b_job=$!
 
 # ---- prefix A ----
-seed "$prefix_a/drive_c" \
+seed_drive "$prefix_a/drive_c" \
     '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Panic]' '"Bitmap"="C:\\panic\\p.bmp"' \
     '"Tile"="0"' '"Center"="1"' '"Stretch"="1"' '"Suspend"="1"' '"BlackOut"="1"' '' \
     '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Hotkey]' '"Panic"="49232"' '"Force"="49222"' \
@@ -257,8 +207,4 @@ hostctl gone KyrcTrayCallback 2 || fail "quit: the tray callback window is still
 wait "$b_job"
 cat "$work/b.log"
 failures=$((failures + $(grep -c '^FAIL' "$work/b.log")))
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+finish

@@ -25,15 +25,11 @@ if [ "${1:-}" != --in-prefix ]; then
 fi
 
 changes=$2
-bin=$3
+export KYRC_BIN=$3
 batch=${BATCH:-200}
-export LC_ALL=C.UTF-8
-WM_COMMAND=0x0111
-cmd_force=10
-cmd_quit=15
+source "$root/tests/app/e2e_lib.sh"
 drive=$WINEPREFIX/drive_c
 
-hostctl() { wine "$bin/hostctl.exe" "$@" | tr -d '\r'; }
 die() { echo "soak: $*" >&2; exit 1; }
 
 mkdir -p "$drive/soak/pics/dir.bmp" "$drive/soak/temp"
@@ -49,21 +45,12 @@ convert -size 800x600 plasma:fractal JPEG:"$p/cut.jpg"
 head -c 20000 "$p/cut.jpg" > "$p/cut.tmp" && mv "$p/cut.tmp" "$p/cut.jpg"  # truncated
 printf 'not a picture' > "$p/damaged.jpg"
 : > "$p/empty.bmp"
-{
-    printf '\xff\xfe'
-    printf '%s\n' 'Windows Registry Editor Version 5.00' '' \
-        '[HKEY_CURRENT_USER\Software\Wine\Explorer]' '"Desktop"="Default"' '' \
-        '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]' '"Default"="1024x768"' '' \
-        '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops\Default]' \
-        '"EnableShell"=dword:00000001' '' \
-        '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:\\soak\\pics;"' \
-        '"Interval"="120"' '"Tile"="0"' '"Auto"="1"' '"Border"="50"' '"Arrange"="3"' \
-        '"JpegEnable"="1"' '"TempFolder"="C:\\soak\\temp"' '' \
-        '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Others]' '"SplashCheck"="1"' \
-        '"SplashPos"="0"' |
-        sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE
-} > "$drive/seed.reg"
-wine reg import 'C:\seed.reg' >/dev/null 2>&1 || die "seeding the registry failed"
+import_reg "${desktop_lines[@]}" \
+    '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:\\soak\\pics;"' \
+    '"Interval"="120"' '"Tile"="0"' '"Auto"="1"' '"Border"="50"' '"Arrange"="3"' \
+    '"JpegEnable"="1"' '"TempFolder"="C:\\soak\\temp"' '' \
+    '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Others]' '"SplashCheck"="1"' \
+    '"SplashPos"="0"' || die "seeding the registry failed"
 wineserver -w
 wineserver -p
 

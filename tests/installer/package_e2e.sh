@@ -21,20 +21,7 @@ zip=$KYRC_DIST/$name-$arch.zip
 export LC_ALL=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 work=$(mktemp -d "$(dirname "$WINEPREFIX")/pkg.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-note() { echo "[$(date +%T)] $*"; }
-finish() {
-    if [ "$failures" -ne 0 ]; then
-        echo "$failures check(s) failed"
-        exit 1
-    fi
-    echo "all checks passed"
-    exit 0
-}
+source "$src/tests/wine/checks.sh"
 
 for f in "$setup" "$zip"; do
     [ -f "$f" ] || { fail "$f is missing: run make package"; finish; }

@@ -12,14 +12,9 @@ bin=${KYRC_BIN:?KYRC_BIN is not set}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 wineserver -p
-failures=0
+source "$(dirname "$0")/../wine/checks.sh"
 pre='Software\QAV Soft\Ulvo Changer'
 own='Software\QAV Soft\KYRC'
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 # The screen up to and including the prompt, then an empty line, in UTF-8 with LF.
 screen() {
@@ -130,8 +125,4 @@ run "1, empty settings key" $'1\r\n' 0 "ZADAzirodoの登録情報が既に存在
 check "empty settings key" "$own" "key ."
 check "empty settings key" "$pre" "$seeded"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all KyrcReg checks passed"
+finish
