@@ -59,6 +59,13 @@ expect_wallpaper() {
     note "ok: $what"
 }
 
+# still_wallpaper FILE WHAT: the wallpaper is still FILE.
+still_wallpaper() {
+    local got
+    got=$(desk Wallpaper)
+    if [ "$got" = "$1" ]; then note "ok: $2"; else fail "$2: Wallpaper changed to '$got'"; fi
+}
+
 # import_reg REG-LINES...: the lines as a UTF-16LE .reg file, imported into $WINEPREFIX.
 import_reg() {
     {

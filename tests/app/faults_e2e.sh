@@ -33,11 +33,7 @@ wait_boxes() {
     return 1
 }
 
-still_marked() {
-    local got
-    got=$(desk Wallpaper)
-    if [ "$got" = "$marked" ]; then note "ok: $1"; else fail "$1: Wallpaper is '$got'"; fi
-}
+still_marked() { still_wallpaper "$marked" "$1"; }
 
 # fresh_store REG-LINES...: a fresh store with the given lines and the marked wallpaper.
 fresh_store() {

@@ -33,13 +33,6 @@ tray_present() {
     return 1
 }
 
-# still_wallpaper WHAT FILE: the wallpaper has not changed.
-still_wallpaper() {
-    local got
-    got=$(desk Wallpaper)
-    if [ "$got" = "$1" ]; then note "ok: $2"; else fail "$2: Wallpaper changed to '$got'"; fi
-}
-
 # seed_drive PREFIX-DRIVE-C REG-LINES...: pictures on drive C, the virtual desktop, a store
 # with JPEGs on, and the given lines.
 seed_drive() {
