@@ -2,13 +2,17 @@
 //   kyrc-bench convert SRC DEST [--8bit]   converts as the main form's converter does
 //   kyrc-bench decode SRC [--8bit]         the decode-only floor (libjpeg, output discarded)
 //   kyrc-bench list [--locale] ...         the wallpaper list benchmark
+//   kyrc-bench folder DIR [RUNS]           one folder read, filtered and listed (Windows)
 //   kyrc-bench time CMD...                 wall time and peak memory of CMD (native)
 //   kyrc-bench startup FILE MS CMD...      time from CMD's start until FILE exists (native)
 // Exit codes of convert: 0 written, 3 when nothing was converted, 1 on an error, 2 on usage.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "bench/decode_floor.h"
 #include "bench/list_bench.h"
@@ -26,6 +30,7 @@ int Usage() {
                  "usage: kyrc-bench convert SRC DEST [--8bit]\n"
                  "       kyrc-bench decode SRC [--8bit]\n"
                  "       kyrc-bench list [--locale] [names...] [--runs N]\n"
+                 "       kyrc-bench folder DIR [RUNS]\n"
                  "       kyrc-bench time CMD...\n"
                  "       kyrc-bench startup FILE TIMEOUT-MS CMD...\n");
     return 2;
@@ -65,6 +70,36 @@ int List(int argc, char** argv) {
     return kyrc::RunListBench(argc, argv, kyrc::AsciiCollation(), "ASCII case folding, native");
 }
 
+#ifdef _WIN32
+// The three steps of building the list from one real folder, each timed on its own: the bare
+// directory read, the read with the name test, and the whole list with the locale's order.
+int Folder(int argc, char** argv) {
+    if (argc < 3 || argc > 4) return Usage();
+    const std::string folder = argv[2];
+    const int runs = argc == 4 ? std::atoi(argv[3]) : 5;
+    const kyrc::Win32DirectoryEnumerator dir;
+    const auto ms = [](auto&& step) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                         start).count();
+    };
+    for (int i = 0; i < runs; ++i) {
+        size_t entries = 0;
+        const double read = ms([&] {
+            dir.Enumerate(folder + "\\", [&](const kyrc::DirectoryEntry&) { ++entries; });
+        });
+        std::vector<std::string> found;
+        const double filtered = ms([&] { found = kyrc::CollectWallpaperFiles(dir, {folder}, true); });
+        kyrc::WallpaperList list(kyrc::UserLocaleCollation());
+        const double built = ms([&] { kyrc::BuildWallpaperList(list, dir, {folder}, true); });
+        std::printf("entries %zu read %.1f ms  pictures %zu collected %.1f ms  list %d built %.1f ms\n",
+                    entries, read, found.size(), filtered, list.Count(), built);
+    }
+    return 0;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +108,9 @@ int main(int argc, char** argv) {
     if (command == "convert") return Convert(argc, argv);
     if (command == "decode") return kyrc::RunDecodeFloor(argc - 1, argv + 1);
     if (command == "list") return List(argc - 1, argv + 1);
+#ifdef _WIN32
+    if (command == "folder") return Folder(argc, argv);
+#endif
 #ifndef _WIN32
     if (command == "time") return kyrc::RunTimed(argc - 1, argv + 1);
     if (command == "startup") return kyrc::RunUntilFile(argc - 1, argv + 1);

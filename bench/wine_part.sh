@@ -113,3 +113,6 @@ awk -v b0="$b0" -v b1="$b1" -v b2="$b2" -v f0="$f0" -v f1="$f1" -v f2="$f2" -v m
     # (under Wine the first window of a process brings up the X11 driver).
     printf "   %-38s %7.1f ms  = %.2f x the bare conversion\n",
         "20,000 files over 10 pictures (medians)", m1 - f1, (m1 - f1) / b1 }'
+# Where the larger folder's cost lies: the directory read itself, the name test, the sorted list.
+echo "   the 20,000-file folder inside one process (kyrc-bench folder), three runs:"
+wine "$bin/kyrc-bench.exe" folder 'C:\many' 3 | tr -d '\r' | sed 's/^/     /'
