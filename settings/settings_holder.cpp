@@ -14,6 +14,37 @@ constexpr bool kOn = true;
 constexpr bool kOff = false;
 constexpr bool kGroup = true;
 
+// A picture the user gave: tiled, else centred, stretched on request.
+TWpStyle GivenStyle(const CheckBoxState& tile, const CheckBoxState& stretch) {
+    if (tile.Checked()) return wpTile;
+    return stretch.Checked() ? wpStretch : wpCenter;
+}
+
+// The start-up and end-of-session pages: the switch, automatic or given picture, and the given
+// picture's own controls, usable only while a given picture is chosen.
+struct ChangePage {
+    CheckBoxState& change;
+    CheckBoxState& automatic;
+    CheckBoxState& given;
+    ControlState& group;
+    ControlState& browse;
+    CheckBoxState& tile;
+    CheckBoxState& center;
+    CheckBoxState& stretch;
+};
+
+void UpdateChangePage(const ChangePage& page) {
+    const bool on = page.change.Checked();
+    const bool given = on && page.given.Checked();
+    page.automatic.SetEnabled(on);
+    page.given.SetEnabled(on);
+    page.group.SetEnabled(given);
+    page.browse.SetEnabled(given);
+    page.tile.SetEnabled(given);
+    page.center.SetEnabled(given);
+    page.stretch.SetEnabled(given && page.center.Checked());
+}
+
 }  // namespace
 
 SettingsHolder::SettingsHolder()
@@ -166,20 +197,9 @@ void SettingsHolder::EnableGroup(const ControlState& self, bool enable) {
     }
 }
 
-TWpStyle SettingsHolder::GetPanicStyle() const {
-    if (PTileRadio.Checked()) return wpTile;
-    return PStretchCheck.Checked() ? wpStretch : wpCenter;
-}
-
-TWpStyle SettingsHolder::GetStartStyle() const {
-    if (STileRadio.Checked()) return wpTile;
-    return SStretchCheck.Checked() ? wpStretch : wpCenter;
-}
-
-TWpStyle SettingsHolder::GetEndStyle() const {
-    if (ETileRadio.Checked()) return wpTile;
-    return EStretchCheck.Checked() ? wpStretch : wpCenter;
-}
+TWpStyle SettingsHolder::GetPanicStyle() const { return GivenStyle(PTileRadio, PStretchCheck); }
+TWpStyle SettingsHolder::GetStartStyle() const { return GivenStyle(STileRadio, SStretchCheck); }
+TWpStyle SettingsHolder::GetEndStyle() const { return GivenStyle(ETileRadio, EStretchCheck); }
 
 void SettingsHolder::UpdateTimerControls() {
     const bool on = !NotTimerCheck.Checked();
@@ -194,27 +214,13 @@ void SettingsHolder::NotTimerCheckClick() {
 }
 
 void SettingsHolder::UpdateStartPage() {
-    const bool on = StartChangeCheck.Checked();
-    const bool given = on && StartManSet.Checked();
-    StartAutoSet.SetEnabled(on);
-    StartManSet.SetEnabled(on);
-    StartGroupBox.SetEnabled(given);
-    StartBmpBrouse.SetEnabled(given);
-    STileRadio.SetEnabled(given);
-    SCenterRadio.SetEnabled(given);
-    SStretchCheck.SetEnabled(given && SCenterRadio.Checked());
+    UpdateChangePage({StartChangeCheck, StartAutoSet, StartManSet, StartGroupBox, StartBmpBrouse,
+                      STileRadio, SCenterRadio, SStretchCheck});
 }
 
 void SettingsHolder::UpdateEndPage() {
-    const bool on = EndChangeCheck.Checked();
-    const bool given = on && EndManSet.Checked();
-    EndAutoSet.SetEnabled(on);
-    EndManSet.SetEnabled(on);
-    EndGroupBox.SetEnabled(given);
-    EndBmpBrouse.SetEnabled(given);
-    ETileRadio.SetEnabled(given);
-    ECenterRadio.SetEnabled(given);
-    EStretchCheck.SetEnabled(given && ECenterRadio.Checked());
+    UpdateChangePage({EndChangeCheck, EndAutoSet, EndManSet, EndGroupBox, EndBmpBrouse, ETileRadio,
+                      ECenterRadio, EStretchCheck});
 }
 
 void SettingsHolder::StartChangeCheckClick() {
