@@ -19,7 +19,7 @@ cmd_quit=15
 settings_title='ZADAzirodoの設定'
 
 # Its console output ends lines in CR LF.
-hostctl() { wine "$bin/hostctl.exe" "$@" | tr -d '\r'; }
+hostctl() { wine_tool "$bin/hostctl.exe" "$@"; }
 
 # poll SECONDS COMMAND...: runs the command every quarter second until it succeeds.
 poll() {
@@ -36,7 +36,7 @@ settings_shown() { [ "$(hostctl count "$settings_title")" = "${1:-1}" ]; }
 
 # desk NAME: the desktop value NAME as text.
 desk() {
-    wine "$bin/regcheck.exe" show 'Control Panel\desktop' |
+    wine_tool "$bin/regcheck.exe" show 'Control Panel\desktop' |
         sed -n "s/^  $1: REG_SZ \"\(.*\)\"\r\?$/\1/p"
 }
 

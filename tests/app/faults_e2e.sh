@@ -92,7 +92,7 @@ fresh_store '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:
     '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\OnStart]' '"StartChange"="1"' '"AutoSet"="0"' \
     '"ManSet"="1"' '"StartBmp"="C:\\pics\\b.jpg"' '"Tile"="0"' '"Center"="1"' '' \
     '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\OnEnd]' '"Tile"=dword:00000001'
-wine "$bin/regcheck.exe" dump 'Software\QAV Soft\KYRC' > "$work/store-before"
+wine_tool "$bin/regcheck.exe" dump 'Software\QAV Soft\KYRC' > "$work/store-before"
 start "bad values"
 if wait_boxes 1 15; then
     text=$(hostctl box ZADAzirodo)
@@ -119,7 +119,7 @@ hostctl wait '#32770' 10 || fail "bad values: no settings dialog"
 sleep 1
 hostctl post '#32770' $WM_COMMAND 1 0
 hostctl gone '#32770' 10 || fail "bad values: OK did not close the dialog"
-wine "$bin/regcheck.exe" dump 'Software\QAV Soft\KYRC' > "$work/store-after"
+wine_tool "$bin/regcheck.exe" dump 'Software\QAV Soft\KYRC' > "$work/store-after"
 if cmp -s "$work/store-before" "$work/store-after"; then
     note "ok: OK after the load keeps the store as it was"
 else

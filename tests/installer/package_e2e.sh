@@ -82,10 +82,10 @@ note "ok: readme and licence texts"
 
 # ---- the setup under Wine ----
 wineserver -p
-pkgcheck() { wine "$bin/pkgcheck.exe" "$@" | tr -d '\r'; }
-hostctl() { wine "$bin/hostctl.exe" "$@" | tr -d '\r'; }
-regshow() { wine "$bin/regcheck.exe" show "$1" | tr -d '\r'; }
-regdump() { wine "$bin/regcheck.exe" dump "$1" | tr -d '\r'; }
+pkgcheck() { wine_tool "$bin/pkgcheck.exe" "$@"; }
+hostctl() { wine_tool "$bin/hostctl.exe" "$@"; }
+regshow() { wine_tool "$bin/regcheck.exe" show "$1"; }
+regdump() { wine_tool "$bin/regcheck.exe" dump "$1"; }
 run_key='Software\Microsoft\Windows\CurrentVersion\Run'
 uninst_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\ZADAzirodo'
 store_key='Software\QAV Soft\KYRC'
@@ -230,10 +230,12 @@ install "/D=$other" || fail "install /D=: exit status $?"
 [ -e "$inst_unix" ] && fail "install /D=: the old folder is left: $(find "$inst_unix")"
 got_files=$(cd "$other_unix" 2>/dev/null && find . -type f | sed 's|^\./||' | sort)
 [ "$got_files" = "$expected_files" ] || fail "install /D=: files: $(echo $got_files)"
-regshow "$uninst_key" | grep -qxF "  InstallLocation: REG_SZ \"$other\"" &&
-    regshow "$run_key" | grep -qxF "  ZADAzirodo: REG_SZ \"\"$other\\KYRC.exe\"\"" &&
-    [ "$(pkgcheck lnk "$lnk" | head -n 1)" = "$other\\KYRC.exe" ] ||
-    fail "install /D=: the entry, the Run value or the shortcut does not name $other"
+regshow "$uninst_key" | grep -qxF "  InstallLocation: REG_SZ \"$other\"" ||
+    fail "install /D=: the Uninstall entry does not name $other: $(regshow "$uninst_key")"
+regshow "$run_key" | grep -qxF "  ZADAzirodo: REG_SZ \"\"$other\\KYRC.exe\"\"" ||
+    fail "install /D=: the Run value does not name $other: $(regshow "$run_key")"
+got_lnk=$(pkgcheck lnk "$lnk" | head -n 1)
+[ "$got_lnk" = "$other\\KYRC.exe" ] || fail "install /D=: the shortcut names '$got_lnk'"
 uninstall_from "$other" || fail "uninstall from $other did not finish"
 [ "$(regshow "$uninst_key")" = absent ] && [ ! -e "$menu_unix" ] &&
     note "ok: /D= to a folder of its own and back out" || fail "uninstall from $other left things"

@@ -43,7 +43,7 @@ run() {
 # check NAME KEY EXPECTED-DUMP
 check() {
     local got
-    got=$(wine "$bin/regcheck.exe" dump "$2") || fail "$1: regcheck dump $2"
+    got=$(wine_tool "$bin/regcheck.exe" dump "$2") || fail "$1: regcheck dump $2"
     if [ "$got" != "$3" ]; then
         fail "$1: $2 differs"
         diff <(printf '%s\n' "$3") <(printf '%s\n' "$got") | head -30
@@ -99,14 +99,14 @@ check "untouched" "$pre" absent
 check "untouched" "$own" absent
 
 # The move.
-wine "$bin/regcheck.exe" seed "$pre" || fail "seed"
+wine_tool "$bin/regcheck.exe" seed "$pre" || fail "seed"
 check "seed" "$pre" "$seeded"
 run "1, move" $'1\r\n' 0 "処理は完了しました。"
 check "moved" "$own" "$seeded"
 check "moved" "$pre" absent
 
 # Both present: nothing merged.
-wine "$bin/regcheck.exe" seed "$pre" || fail "seed"
+wine_tool "$bin/regcheck.exe" seed "$pre" || fail "seed"
 run "1, both present" $'1\r\n' 0 "ZADAzirodoの登録情報が既に存在しますので、処理を中断します。"
 check "both present" "$pre" "$seeded"
 check "both present" "$own" "$seeded"
@@ -119,8 +119,8 @@ run "3, delete" $'3\r\n' 0 "レジストリは正しく削除されました。"
 check "deleted" "$own" absent
 
 # An empty settings key, as the tray program leaves it at its first start, blocks the move.
-wine "$bin/regcheck.exe" seed "$pre" || fail "seed"
-wine "$bin/regcheck.exe" mkkey "$own" || fail "mkkey"
+wine_tool "$bin/regcheck.exe" seed "$pre" || fail "seed"
+wine_tool "$bin/regcheck.exe" mkkey "$own" || fail "mkkey"
 run "1, empty settings key" $'1\r\n' 0 "ZADAzirodoの登録情報が既に存在しますので、処理を中断します。"
 check "empty settings key" "$own" "key ."
 check "empty settings key" "$pre" "$seeded"

@@ -14,3 +14,19 @@ finish() {
     echo "all checks passed"
     exit 0
 }
+
+# wine_tool EXE ARGS...: one of the tests' console tools under Wine, its output without CRs and
+# its own exit status. A start that Wine itself fails ("ShellExecuteEx failed", seen on a
+# loaded machine) is tried again, twice at most.
+wine_tool() {
+    local out status
+    for _ in 1 2 3; do
+        out=$(wine "$@" | tr -d '\r'; exit "${PIPESTATUS[0]}")
+        status=$?
+        [[ $out == *"ShellExecuteEx failed"* ]] || break
+        echo "wine could not start $(basename "$1"), trying again" >&2
+        sleep 0.5
+    done
+    [ -n "$out" ] && printf '%s\n' "$out"
+    return "$status"
+}
