@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 ARCHES := i686 x86_64
-SETUP_STAMP := /var/lib/zadazirodo-setup/packages-v2
+SETUP_STAMP := /var/lib/zadazirodo-setup/packages-v3
 WINE_TEMPLATE ?= $(abspath $(BUILD))/wine/template
 CMAKE_GEN := -G "Unix Makefiles"
 MAKEFLAGS += --no-print-directory

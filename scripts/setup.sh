@@ -3,7 +3,7 @@
 set -euo pipefail
 
 stamp_dir=${SETUP_STAMP_DIR:-/var/lib/zadazirodo-setup}
-stamp="$stamp_dir/packages-v2"
+stamp="$stamp_dir/packages-v3"
 
 need_root() {
     if [ "$(id -u)" -ne 0 ]; then
@@ -20,6 +20,9 @@ packages=(
     xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic locales
     clang libclang-rt-14-dev dpkg-dev
     nsis zip unzip
+    libpng-dev libwebp-dev zlib1g-dev
+    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+    libvips-tools webp netpbm
 )
 
 have_all() {
