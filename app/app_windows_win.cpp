@@ -3,6 +3,7 @@
 #include "app/about_box_win.h"
 #include "app/folder_list_form_win.h"
 #include "app/res/resource.h"
+#include "platform/displays_win.h"
 #include "platform/menu_win.h"
 #include "platform/waiting_window_win.h"
 #include "shell/help_win.h"
@@ -77,8 +78,8 @@ void Win32AppWindows::ShowWallpaperList(const std::vector<std::string>& list) {
 
 void Win32AppWindows::ShowSplash(int position) {
     splash_ = std::make_unique<TSplashForm>();
-    splash_->ShowAt(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)},
-                    position);
+    const DisplayRect screen = PrimaryMonitor(Win32Displays()).bounds;
+    splash_->ShowAt(RECT{screen.left, screen.top, screen.right, screen.bottom}, position);
 }
 
 void Win32AppWindows::CloseSplash() { splash_.reset(); }

@@ -2,11 +2,9 @@
 
 #include <utility>
 
-#include "app/wallpaper_chooser.h"
 #include "core/errors.h"
 #include "core/paths.h"
 #include "settings/settings_holder.h"
-#include "wallpaper/picture_prep.h"
 
 namespace kyrc {
 
@@ -41,12 +39,18 @@ uint32_t ChangeInterval(int minutes) {
 
 std::string TrayTip(const std::string& text) { return std::string(kAppTitle) + " - " + text; }
 
-TKyrcMainForm::TKyrcMainForm(SettingsHolder& settings, WallpaperChooser& chooser,
-                             MainFormServices& services)
-    : settings_(settings), chooser_(chooser), services_(services) {}
+TKyrcMainForm::TKyrcMainForm(const MainFormParts& parts)
+    : settings_(parts.settings),
+      change_(parts.change),
+      stop_sources_(parts.stop_sources),
+      windows_(parts.windows),
+      services_(parts.services),
+      chooser_(parts.collation, parts.directory, parts.clock, [this] {
+          return WallpaperSources{settings_.FolderListBox.Items(), settings_.JpegCheck.Checked()};
+      }) {}
 
 void TKyrcMainForm::FormCreate() {
-    services_.RemoveTempLeftover(settings_.TempFolderEdit.Text());
+    change_.RemoveLeftover(settings_.TempFolderEdit.Text());
     std::exception_ptr refused;
     try {
         ApplySettings();
@@ -56,7 +60,7 @@ void TKyrcMainForm::FormCreate() {
     // A desktop value we cannot read costs the tip, not the start-up change.
     std::exception_ptr unreadable;
     try {
-        services_.SetTrayTip(TrayTip(services_.GetWallPaper()));
+        services_.SetTrayTip(TrayTip(change_.CurrentWallpaper()));
     } catch (const std::exception&) {
         unreadable = std::current_exception();
         services_.SetTrayTip(TrayTip(""));
@@ -66,7 +70,27 @@ void TKyrcMainForm::FormCreate() {
     if (unreadable) Report(unreadable);
 }
 
-// A picture that fails at start-up stays in the list.
+ChangeResult TKyrcMainForm::Change(ChangeReason reason, const std::string& picture,
+                                   bool automatic, TWpStyle given) {
+    ChangeRequest request;
+    request.reason = reason;
+    request.picture = picture;
+    request.style.automatic = automatic;
+    request.style.given = given;
+    if (automatic) {
+        StyleSettings& style = request.style.by_size;
+        style.tile = settings_.TileRadio.Checked();
+        style.center = settings_.CenterRadio.Checked();
+        style.border = settings_.Border.Value();
+        style.stretch = settings_.StretchCheck.Checked();
+    }
+    request.prepare.jpeg_to8bit = settings_.JpegTo8bit.Checked();
+    request.prepare.temp_folder = settings_.TempFolderEdit.Text();
+    return change_.Run(request);
+}
+
+// A picture that fails at start-up stays in the list; the tip names it whatever the system
+// answered.
 void TKyrcMainForm::StartUpChange() {
     const bool automatic = settings_.StartAutoSet.Checked();
     const std::string picture = automatic
@@ -76,17 +100,10 @@ void TKyrcMainForm::StartUpChange() {
         services_.SetTrayTip(TrayTip(automatic ? kNoPictureTip : kNoStartPictureTip));
         return;
     }
-    const Prepared prepared = Prepare(picture);
-    if (prepared.file.empty()) {
-        ExplainUnprepared(prepared);
-        return;
-    }
-    try {
-        const std::string& file = prepared.file;
-        services_.SetWallPaper(file, automatic ? services_.ChooseStyle(file)
-                                               : settings_.GetStartStyle());
-    } catch (const std::exception& error) {
-        Report(error);
+    const ChangeResult result =
+        Change(ChangeReason::StartUp, picture, automatic, settings_.GetStartStyle());
+    if (result.Refused()) {
+        ExplainRefusal(result);
         return;
     }
     services_.SetTrayTip(TrayTip(ExtractFileName(picture)));
@@ -100,42 +117,20 @@ void TKyrcMainForm::EndSession(bool ending) {
             automatic ? chooser_.NextWallpaper(settings_.ArrayGroup.ItemIndex())
                       : settings_.EndBmpEdit.Text();
         // No picture: the next session keeps the wallpaper it has.
-        if (!picture.empty()) {
-            const Prepared prepared = Prepare(picture);
-            if (prepared.file.empty()) {
-                ExplainUnprepared(prepared);
-            } else {
-                try {
-                    const std::string& file = prepared.file;
-                    services_.StoreWallPaper(file, automatic ? services_.ChooseStyle(file)
-                                                             : settings_.GetEndStyle());
-                } catch (const std::exception& error) {
-                    Report(error);
-                }
-            }
-        }
+        const ChangeResult result =
+            Change(ChangeReason::End, picture, automatic, settings_.GetEndStyle());
+        if (result.Refused()) ExplainRefusal(result);
     }
     services_.CloseMainForm();
 }
 
-TKyrcMainForm::Prepared TKyrcMainForm::Prepare(const std::string& picture) {
-    Prepared prepared;
-    try {
-        prepared.file = services_.PreparePicture(picture);
-    } catch (const std::exception&) {
-        prepared.file.clear();
-        prepared.error = std::current_exception();
-    }
-    return prepared;
-}
-
-void TKyrcMainForm::ExplainUnprepared(const Prepared& prepared) {
-    if (prepared.error) {
-        Report(prepared.error);
+void TKyrcMainForm::ExplainRefusal(const ChangeResult& result) {
+    if (result.error) {
+        Report(result.error);
         return;
     }
     services_.SetTrayTip(TrayTip(kTempFolderTip));
-    ReportMessage(kTempFolderMessage);
+    ReportMessage(result.Reason());
 }
 
 void TKyrcMainForm::Report(const std::exception& error) {
@@ -159,18 +154,15 @@ void TKyrcMainForm::ReportMessage(const std::string& text) {
 }
 
 bool TKyrcMainForm::StopConditionHolds() {
+    StopConditionSettings stop;
     const CheckBoxState* ports[] = {&settings_.Com1, &settings_.Com2, &settings_.Com3,
                                     &settings_.Com4, &settings_.Com5};
-    for (int n = 0; n < 5; ++n) {
-        if (ports[n]->Checked() && services_.IsComPortBusy("COM" + std::to_string(n + 1)))
-            return true;
-    }
-    if (settings_.ZoomCheck.Checked() && services_.MaximizedWindowExists()) return true;
-    if (settings_.SSCheck.Checked() && services_.IsScreenSaverRunning()) return true;
-    if (settings_.AppCheck.Checked() &&
-        services_.MonitoredProgramRunning(services_.MonitoredPrograms()))
-        return true;
-    return false;
+    for (size_t n = 0; n < stop.com.size(); ++n) stop.com[n] = ports[n]->Checked();
+    stop.zoom = settings_.ZoomCheck.Checked();
+    stop.saver = settings_.SSCheck.Checked();
+    stop.programs = settings_.AppCheck.Checked();
+    stop.monitored = [this] { return windows_.MonitoredPrograms(); };
+    return kyrc::StopConditionHolds(stop_sources_, stop);
 }
 
 void TKyrcMainForm::Timer1Timer(int tag) {
@@ -183,40 +175,26 @@ void TKyrcMainForm::Timer1Timer(int tag) {
         return;
     }
     const bool splash = settings_.SplashCheck.Checked();
-    if (splash) services_.ShowSplash(settings_.SplashPosBox.ItemIndex());
-    const Prepared prepared = Prepare(picture);
-    if (prepared.file.empty()) {
-        if (splash) services_.CloseSplash();
-        // A picture that cannot be converted goes like one that cannot be set; a folder
-        // that cannot be made is no fault of the picture's.
-        if (prepared.error) chooser_.DropWallpaper(picture);
-        ExplainUnprepared(prepared);
-        return;
-    }
-    try {
-        const TWpStyle style = services_.ChooseStyle(prepared.file);
-        if (services_.SetWallPaper(prepared.file, style)) {
-            services_.SetTrayTip(TrayTip(ExtractFileName(picture)));
-        } else {
-            chooser_.DropWallpaper(picture);
-        }
-    } catch (const std::exception& error) {
-        if (splash) services_.CloseSplash();
-        Report(error);
-        return;
-    }
-    if (splash) services_.CloseSplash();
+    if (splash) windows_.ShowSplash(settings_.SplashPosBox.ItemIndex());
+    const ChangeResult result = Change(
+        tag == kForceTag ? ChangeReason::Forced : ChangeReason::Timed, picture, true);
+    if (splash) windows_.CloseSplash();
+    // A picture that cannot be converted goes like one that cannot be set; a folder that
+    // cannot be made, or a value that cannot be written, is no fault of the picture's.
+    if (result.PictureAtFault()) chooser_.DropWallpaper(picture);
+    if (result.Set()) services_.SetTrayTip(TrayTip(ExtractFileName(picture)));
+    if (result.Refused()) ExplainRefusal(result);
 }
 
-void TKyrcMainForm::SettingPopClick() { services_.ShowSettings(); }
+void TKyrcMainForm::SettingPopClick() { windows_.ShowSettings(); }
 
-void TKyrcMainForm::ContentsPopClick() { services_.ShowHelpContents(); }
+void TKyrcMainForm::ContentsPopClick() { windows_.ShowHelpContents(); }
 
-void TKyrcMainForm::About2Click() { services_.ShowAbout(); }
+void TKyrcMainForm::About2Click() { windows_.ShowAbout(); }
 
 void TKyrcMainForm::UpdateListPopClick() { chooser_.BuildWallpaperList(); }
 
-void TKyrcMainForm::ListUpPopClick() { services_.ShowWallpaperList(chooser_.List().Items()); }
+void TKyrcMainForm::ListUpPopClick() { windows_.ShowWallpaperList(chooser_.List().Items()); }
 
 void TKyrcMainForm::SuspendPopClick() {
     if (Running()) {
@@ -247,7 +225,8 @@ void TKyrcMainForm::UpdateTrayIcon(bool running) {
 }
 
 void TKyrcMainForm::ClsPopClick() {
-    services_.SetWallPaper("", wpCenter);
+    const ChangeResult result = Change(ChangeReason::Clear, "", false);
+    if (result.error) std::rethrow_exception(result.error);
     services_.SetTrayTip(std::string(kAppTitle) + " - (なし)");
 }
 
@@ -262,23 +241,16 @@ void TKyrcMainForm::TrayIcon1DblClick() {
     }
     const bool black = settings_.PanicBlack.Checked();
     if (black) services_.ShowCurtain(true);
-    const Prepared prepared = Prepare(picture);
-    std::exception_ptr error = prepared.error;
-    if (!prepared.file.empty()) {
-        try {
-            if (services_.SetWallPaper(prepared.file, settings_.GetPanicStyle()))
-                services_.SetTrayTip(TrayTip(picture));
-        } catch (const std::exception&) {
-            error = std::current_exception();
-        }
-    }
+    const ChangeResult result =
+        Change(ChangeReason::Panic, picture, false, settings_.GetPanicStyle());
+    if (result.Set()) services_.SetTrayTip(TrayTip(picture));
     if (black) services_.ShowCurtain(false);
-    if (error) {
-        Report(error);
+    if (result.error) {
+        Report(result.error);
         return;
     }
     if (settings_.PSuspendCheck.Checked()) SuspendTimer();
-    if (prepared.file.empty()) ExplainUnprepared(prepared);
+    if (result.Refused()) ExplainRefusal(result);
 }
 
 void TKyrcMainForm::ApplySettings() {

@@ -17,12 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "core/wp_style.h"
+#include "app/app_windows.h"
+#include "app/wallpaper_chooser.h"
+#include "core/clock.h"
+#include "wallpaper/wallpaper_change.h"
+#include "watchers/stop_conditions.h"
 
 namespace kyrc {
 
 class SettingsHolder;
-class WallpaperChooser;
 
 // Tags of the sources that share Timer1Timer.
 constexpr int kTimerTag = 0;
@@ -43,36 +46,15 @@ enum class TrayPicture { NormalIcon, SuspendIcon, OldIcon, OldIconX };
 // The three global hotkeys, in the order ApplySettings gives them their keys.
 enum class HotkeySlot { PanicKey, ForceKey, SuspendKey };
 
-// What the main form needs of the running system; one call per component action.
+// What the main form needs of its window: the tray icon and its menu, the timer, the hotkeys,
+// the curtain and the boxes. One call per component action.
 class MainFormServices {
 public:
     virtual ~MainFormServices() = default;
 
-    // Stop conditions.
-    virtual bool IsComPortBusy(const std::string& port) = 0;
-    virtual bool MaximizedWindowExists() = 0;
-    virtual bool IsScreenSaverRunning() = 0;
-    // True when a program whose file name is in names (compared without regard to case) runs.
-    virtual bool MonitoredProgramRunning(const std::vector<std::string>& names) = 0;
-    virtual std::vector<std::string> MonitoredPrograms() = 0;  // CheckProcList's items
-
-    // Pictures and the desktop. PreparePicture gives "" for a picture only when the
-    // temporary folder cannot be made, and shows nothing itself; a conversion error is thrown.
-    virtual std::string PreparePicture(const std::string& picture) = 0;
-    virtual TWpStyle ChooseStyle(const std::string& file) = 0;
-    virtual bool SetWallPaper(const std::string& file, TWpStyle style) = 0;
-    virtual bool StoreWallPaper(const std::string& file, TWpStyle style) = 0;
-    virtual std::string GetWallPaper() = 0;
-    // Removes what a conversion cut short by the end of the last run left in the folder.
-    virtual void RemoveTempLeftover(const std::string& temp_folder) = 0;
-
     // The application's error box, and a plain message box; both modal.
     virtual void ShowError(const std::exception& error) = 0;
     virtual void ShowMessage(const std::string& text) = 0;
-
-    // The splash notice during a change (position: SplashPosBox's item index).
-    virtual void ShowSplash(int position) = 0;
-    virtual void CloseSplash() = 0;
 
     // Timer1: the interval in milliseconds, 0 while stopped.
     virtual uint32_t TimerInterval() = 0;
@@ -89,17 +71,29 @@ public:
     // The black curtain of the panic.
     virtual void ShowCurtain(bool visible) = 0;
 
-    // The windows the menu opens, and the end of the program.
-    virtual void ShowSettings() = 0;
-    virtual void ShowHelpContents() = 0;
-    virtual void ShowAbout() = 0;
-    virtual void ShowWallpaperList(const std::vector<std::string>& list) = 0;
+    // Ends the program once the message loop is back.
     virtual void CloseMainForm() = 0;
+};
+
+// What the main form is made of besides its window.
+struct MainFormParts {
+    SettingsHolder& settings;
+    // Where WallpaperList comes from and how it is ordered.
+    PathCollation collation;
+    const DirectoryEnumerator& directory;
+    const Clock& clock;
+    // The change of the wallpaper, the stop conditions' questions, the other windows.
+    WallpaperChange& change;
+    StopConditionSources& stop_sources;
+    AppWindows& windows;
+    MainFormServices& services;
 };
 
 class TKyrcMainForm {
 public:
-    TKyrcMainForm(SettingsHolder& settings, WallpaperChooser& chooser, MainFormServices& services);
+    explicit TKyrcMainForm(const MainFormParts& parts);
+    TKyrcMainForm(const TKyrcMainForm&) = delete;
+    TKyrcMainForm& operator=(const TKyrcMainForm&) = delete;
 
     // The form's creation after the settings were loaded: the temporary folder's leftover
     // removed, apply, tips, and the start-up change. A hotkey that cannot be registered costs
@@ -133,26 +127,29 @@ public:
 
     bool Running() { return services_.TimerInterval() != 0; }
 
-private:
-    // A picture made ready for the writer: file is "" when it cannot be shown, then error
-    // holds a conversion error, or else the temporary folder could not be made.
-    struct Prepared {
-        std::string file;
-        std::exception_ptr error;
-    };
+    // WallpaperList, CurrentWallpaper and the orders.
+    WallpaperChooser& Chooser() { return chooser_; }
+    const WallpaperChooser& Chooser() const { return chooser_; }
 
+private:
     bool StopConditionHolds();
     void StartUpChange();
-    Prepared Prepare(const std::string& picture);
-    // The tip and the box for a picture that could not be prepared.
-    void ExplainUnprepared(const Prepared& prepared);
+    // A change of one picture with the style settings of its source: by size from the
+    // basic pages, or a page's given style.
+    ChangeResult Change(ChangeReason reason, const std::string& picture, bool automatic,
+                        TWpStyle given = wpCenter);
+    // The tip and the box for a change refused before or while writing.
+    void ExplainRefusal(const ChangeResult& result);
     void Report(const std::exception& error);
     void Report(const std::exception_ptr& error);
     void ReportMessage(const std::string& text);
 
     SettingsHolder& settings_;
-    WallpaperChooser& chooser_;
+    WallpaperChange& change_;
+    StopConditionSources& stop_sources_;
+    AppWindows& windows_;
     MainFormServices& services_;
+    WallpaperChooser chooser_;
     bool box_open_ = false;
 };
 

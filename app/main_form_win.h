@@ -11,12 +11,13 @@
 
 #include "app/app_windows_win.h"
 #include "app/main_form.h"
-#include "app/wallpaper_chooser.h"
-#include "app/wallpaper_list_win.h"
 #include "core/component.h"
 #include "core/icon.h"
 #include "core/menu.h"
 #include "platform/clock_win.h"
+#include "platform/directory_win.h"
+#include "platform/displays_win.h"
+#include "platform/local_files.h"
 #include "platform/registry_win.h"
 #include "platform/timer_win.h"
 #include "platform/window_win.h"
@@ -24,14 +25,10 @@
 #include "settings/system_folders_win.h"
 #include "shell/global_hotkey.h"
 #include "shell/tray_icon.h"
-#include "wallpaper/conv_bmp.h"
-#include "platform/local_files.h"
 #include "wallpaper/picture_prep.h"
-#include "wallpaper/screen_win.h"
+#include "wallpaper/wallpaper_change.h"
 #include "wallpaper/wallpaper_writer_win.h"
-#include "watchers/ssdetect.h"
-#include "watchers/stop_conditions.h"
-#include "watchers/toolhelp.h"
+#include "watchers/stop_conditions_win.h"
 
 namespace kyrc {
 
@@ -43,11 +40,14 @@ constexpr UINT WM_SHOWSETTINGS = 0x0565;
 class Win32MainForm : public TComponent, public Window, private MainFormServices {
 public:
     // Creates the window (hidden), the components and the settings dialog, which loads the
-    // settings, and runs FormCreate. An error of the settings load or of FormCreate is shown
-    // and creation goes on; only a window that cannot be made throws. A tray icon that the
-    // taskbar refuses is added once the taskbar is there.
+    // settings. An error of the settings load is shown and creation goes on; only a window
+    // that cannot be made throws. A tray icon that the taskbar refuses is added once the
+    // taskbar is there.
     Win32MainForm(HINSTANCE instance, Win32AppWindows& windows);
     ~Win32MainForm() override;
+
+    // The form's creation once its window is made: apply, tips and the start-up change.
+    void FormCreate() { form_.FormCreate(); }
 
     const TKyrcMainForm& Form() const { return form_; }
     SettingsHolder& Settings() { return settings_; }
@@ -62,21 +62,8 @@ private:
     void FormClose();
 
     // MainFormServices
-    bool IsComPortBusy(const std::string& port) override;
-    bool MaximizedWindowExists() override;
-    bool IsScreenSaverRunning() override;
-    bool MonitoredProgramRunning(const std::vector<std::string>& names) override;
-    std::vector<std::string> MonitoredPrograms() override;
-    std::string PreparePicture(const std::string& picture) override;
-    TWpStyle ChooseStyle(const std::string& file) override;
-    bool SetWallPaper(const std::string& file, TWpStyle style) override;
-    bool StoreWallPaper(const std::string& file, TWpStyle style) override;
-    std::string GetWallPaper() override;
-    void RemoveTempLeftover(const std::string& temp_folder) override;
     void ShowError(const std::exception& error) override;
     void ShowMessage(const std::string& text) override;
-    void ShowSplash(int position) override;
-    void CloseSplash() override;
     uint32_t TimerInterval() override;
     void SetTimerInterval(uint32_t milliseconds) override;
     void SetTrayTip(const std::string& tip) override;
@@ -85,14 +72,10 @@ private:
     void EnableSuspendPop(bool enabled) override;
     void SetHotkey(HotkeySlot slot, uint16_t shortcut) override;
     void ShowCurtain(bool visible) override;
-    void ShowSettings() override;
-    void ShowHelpContents() override;
-    void ShowAbout() override;
-    void ShowWallpaperList(const std::vector<std::string>& list) override;
     void CloseMainForm() override;
 
     HINSTANCE instance_;
-    AppWindows& windows_;
+    Win32AppWindows& windows_;
     bool closing_ = false;
 
     // The settings and where they come from.
@@ -100,21 +83,19 @@ private:
     Win32SystemFolders folders_;
     SettingsHolder settings_;
 
-    // WallpaperList and CurrentWallpaper.
+    // Where the wallpaper list comes from.
     Win32DirectoryEnumerator directory_;
     Win32Clock clock_;
-    WallpaperChooser chooser_;
 
-    // JpegToBmp and the picture preparation.
-    Win32Screen screen_;
-    TConvBmp JpegToBmp;
+    // The change of the wallpaper: JpegToBmp's preparation, WallPaper1, the screen.
+    Win32Displays displays_;
     LocalFolderSystem local_folders_;
     PicturePreparer preparer_;
-
     Win32Wallpaper WallPaper1;
-    TSsdetect Ssdetect1;
-    TToolHelp RunApp;
-    MaximizedWindowFinder maximized_;
+    WallpaperChange change_;
+
+    // Ssdetect1, RunApp and the maximized-window search.
+    Win32StopConditionSources stop_sources_;
 
     // NormalIcon, SuspendIcon, OldIcon, OldIconX, by TrayPicture.
     std::array<TIcon, 4> icons_;

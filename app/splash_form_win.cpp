@@ -1,6 +1,7 @@
 #include "app/splash_form_win.h"
 
 #include "app/splash_form.h"
+#include "platform/displays_win.h"
 
 namespace kyrc {
 
@@ -15,9 +16,9 @@ TSplashForm::~TSplashForm() { Close(); }
 bool TSplashForm::ShowAt(RECT area, int position) {
     if (!font_.Get()) font_ = MakeFont(L"ＭＳ Ｐゴシック", 20, fsBold);
     const int w = Scale(kWidth), h = Scale(kHeight);
+    const DisplayRect screen = PrimaryMonitor(Win32Displays()).bounds;
     const SplashPoint at = SplashOrigin({area.left, area.top, area.right, area.bottom}, position,
-                                        w, h, GetSystemMetrics(SM_CXSCREEN),
-                                        GetSystemMetrics(SM_CYSCREEN));
+                                        w, h, screen.Width(), screen.Height());
     if (!Handle()) {
         if (!RegisterWindowClass(kClass, 0, nullptr, nullptr, GetSysColorBrush(COLOR_BTNFACE)) ||
             !Create(kClass, L"壁紙を変更中．．．", WS_POPUP | WS_DISABLED,

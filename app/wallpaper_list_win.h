@@ -1,9 +1,8 @@
-// The wallpaper list's system parts: locale comparison and directory search.
+// The wallpaper list's order on the system: the user locale's comparison.
 #pragma once
 
 #include <string>
 
-#include "app/wallpaper_files.h"
 #include "app/wallpaper_list.h"
 
 namespace kyrc {
@@ -16,13 +15,5 @@ std::string UserLocaleSortKey(const std::string& path);
 
 // The two together: the order of the wallpaper list.
 PathCollation UserLocaleCollation();
-
-// The folder opened as a directory and read with GetFileInformationByHandleEx, many entries
-// per call. Every attribute is accepted.
-class Win32DirectoryEnumerator : public DirectoryEnumerator {
-public:
-    void Enumerate(const std::string& folder,
-                   const std::function<void(const DirectoryEntry&)>& on_entry) const override;
-};
 
 }  // namespace kyrc

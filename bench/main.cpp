@@ -16,9 +16,11 @@
 
 #include "bench/decode_floor.h"
 #include "bench/list_bench.h"
-#include "wallpaper/conv_bmp.h"
+#include "picture/conv_bmp.h"
 #ifdef _WIN32
+#include "app/wallpaper_files.h"
 #include "app/wallpaper_list_win.h"
+#include "platform/directory_win.h"
 #else
 #include "bench/process_stats.h"
 #endif
@@ -40,16 +42,10 @@ int Convert(int argc, char** argv) {
     if (argc < 4 || argc > 5) return Usage();
     const bool eight_bit = argc == 5 && std::strcmp(argv[4], "--8bit") == 0;
     if (argc == 5 && !eight_bit) return Usage();
-    // BmpSize stays bmNormal, so the screen size is never read.
-    const kyrc::FixedScreen screen(1920, 1080);
-    kyrc::TConvBmp conv(screen);
-    conv.JpPerformance = kyrc::jpBestSpeed;
-    conv.JpScale = kyrc::jsFullSize;
-    conv.JpSmoothing = true;
-    conv.JpGrayScale = false;
-    conv.JpPixelFormat = eight_bit ? kyrc::jf8Bit : kyrc::jf24Bit;
+    kyrc::ConvertOptions options;
+    options.eight_bit = eight_bit;
     try {
-        return conv.ConvertToFile(argv[2], argv[3]) ? 0 : 3;
+        return kyrc::ConvertToBitmapFile(argv[2], argv[3], options) ? 0 : 3;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

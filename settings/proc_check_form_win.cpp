@@ -5,7 +5,7 @@
 #include "platform/common_controls_win.h"
 #include "platform/error_box_win.h"
 #include "platform/text_win.h"
-#include "watchers/toolhelp_win.h"
+#include "platform/process_snapshot_win.h"
 
 namespace kyrc {
 

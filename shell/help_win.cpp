@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/common_controls_win.h"
+#include "platform/displays_win.h"
 #include "platform/handles_win.h"
 #include "platform/message_loop_win.h"
 #include "platform/text_win.h"
@@ -311,10 +312,9 @@ public:
         }
         const int pad = Scale(8);
         const int w = r.right + 2 * pad + 2, h = r.bottom + 2 * pad + 2;
-        MONITORINFO mi{sizeof mi, {}, {}, 0};
-        GetMonitorInfoW(MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &mi);
-        const int x = std::max<int>(mi.rcWork.left, std::min<int>(at.x, mi.rcWork.right - w));
-        const int y = std::max<int>(mi.rcWork.top, std::min<int>(at.y, mi.rcWork.bottom - h));
+        const DisplayRect work = MonitorNearest(Win32Displays(), at.x, at.y).work_area;
+        const int x = std::max<int>(work.left, std::min<int>(at.x, work.right - w));
+        const int y = std::max<int>(work.top, std::min<int>(at.y, work.bottom - h));
         // Owned by the window asking for help, so it never gets a taskbar button.
         if (!Create(kPopupClass, text_.c_str(), WS_POPUP | WS_BORDER,
                     WS_EX_TOPMOST | WS_EX_TOOLWINDOW, x, y, w, h, GetActiveWindow()))

@@ -5,7 +5,8 @@
 #include <cstdio>
 
 #include "core/paths.h"
-#include "wallpaper/picture_errors.h"
+#include "picture/conv_bmp.h"
+#include "picture/picture_errors.h"
 
 namespace kyrc {
 namespace {
@@ -42,10 +43,11 @@ bool ForceDirectories(FolderSystem& folders, const std::string& dir) {
 std::string PicturePreparer::PreparePicture(const std::string& picture,
                                             const PrepareSettings& settings) {
     if (!TConvBmp::IsJpegFile(picture)) return picture;
-    converter_.JpPixelFormat = settings.jpeg_to8bit ? jf8Bit : jf24Bit;
     if (!EnsureTempFolder(settings.temp_folder)) return std::string();
     const std::string target = JoinPath(settings.temp_folder, kTempBitmapName);
-    converter_.ConvertToFile(picture, target);
+    ConvertOptions options;
+    options.eight_bit = settings.jpeg_to8bit;
+    ConvertToBitmapFile(picture, target, options);
     return target;
 }
 
@@ -62,7 +64,7 @@ void PicturePreparer::RemoveLeftover(const std::string& folder) {
     if (!folder.empty()) DeleteFileAt(JoinPath(folder, kTempBitmapLeftover));
 }
 
-int64_t GetBitmapArea(const std::string& file, const Screen& screen) {
+int64_t GetBitmapArea(const std::string& file, const DisplayRect& screen) {
     if (file.empty()) return 0;
     FileHandle handle = OpenFile(file, "rb");
     if (!handle) return 0;
@@ -74,7 +76,8 @@ int64_t GetBitmapArea(const std::string& file, const Screen& screen) {
     return w * h;
 }
 
-TWpStyle ChooseStyle(const std::string& file, const StyleSettings& settings, const Screen& screen) {
+TWpStyle ChooseStyle(const std::string& file, const StyleSettings& settings,
+                     const DisplayRect& screen) {
     TWpStyle style;
     if (settings.tile) {
         style = wpTile;

@@ -8,9 +8,8 @@
 
 #include "core/paths.h"
 #include "core/wp_style.h"
-#include "wallpaper/conv_bmp.h"
+#include "platform/displays.h"
 #include "platform/local_files.h"
-#include "wallpaper/screen.h"
 
 namespace kyrc {
 
@@ -41,13 +40,16 @@ bool ForceDirectories(FolderSystem& folders, const std::string& dir);
 
 class PicturePreparer {
 public:
-    PicturePreparer(TConvBmp& converter, FolderSystem& folders, ShowMessageFn show_message)
-        : converter_(converter), folders_(folders), show_message_(std::move(show_message)) {}
+    PicturePreparer(FolderSystem& folders, ShowMessageFn show_message)
+        : folders_(folders), show_message_(std::move(show_message)) {}
+    virtual ~PicturePreparer() = default;
+    PicturePreparer(const PicturePreparer&) = delete;
+    PicturePreparer& operator=(const PicturePreparer&) = delete;
 
     // The file for the wallpaper writer: picture itself unless it is a JPEG, then the converted
     // temporary bitmap; "" when the temporary folder cannot be made. Conversion errors are
     // thrown to the caller.
-    std::string PreparePicture(const std::string& picture, const PrepareSettings& settings);
+    virtual std::string PreparePicture(const std::string& picture, const PrepareSettings& settings);
 
     // Makes sure the folder exists; shows kTempFolderMessage (when there is a message function)
     // and returns false when it cannot, an empty name included.
@@ -55,18 +57,18 @@ public:
 
     // Removes the half-written bitmap that a conversion cut short leaves in folder. The
     // finished "WALL.BMP" stays: the desktop may be showing it.
-    static void RemoveLeftover(const std::string& folder);
+    virtual void RemoveLeftover(const std::string& folder);
 
 private:
-    TConvBmp& converter_;
     FolderSystem& folders_;
     ShowMessageFn show_message_;
 };
 
 // Width x height from the bitmap header of file (height signed as stored), each clamped to the
-// screen's; 0 when the file cannot be read or is shorter than 54 bytes.
-int64_t GetBitmapArea(const std::string& file, const Screen& screen);
+// screen's (a monitor's bounds); 0 when the file cannot be read or is shorter than 54 bytes.
+int64_t GetBitmapArea(const std::string& file, const DisplayRect& screen);
 
-TWpStyle ChooseStyle(const std::string& file, const StyleSettings& settings, const Screen& screen);
+TWpStyle ChooseStyle(const std::string& file, const StyleSettings& settings,
+                     const DisplayRect& screen);
 
 }  // namespace kyrc

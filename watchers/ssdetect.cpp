@@ -2,6 +2,7 @@
 
 #include "core/paths.h"
 #include "core/text.h"
+#include "watchers/toolhelp.h"
 
 namespace kyrc {
 

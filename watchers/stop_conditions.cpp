@@ -27,4 +27,18 @@ int WindowsKindOf(int platform_id, unsigned long major_version) {
     return 3;
 }
 
+bool StopConditionHolds(StopConditionSources& sources, const StopConditionSettings& settings) {
+    for (size_t n = 0; n < settings.com.size(); ++n) {
+        if (settings.com[n] && sources.IsComPortBusy("COM" + std::to_string(n + 1))) return true;
+    }
+    if (settings.zoom && sources.MaximizedWindowExists()) return true;
+    if (settings.saver && sources.IsScreenSaverRunning()) return true;
+    if (settings.programs) {
+        const std::vector<std::string> names =
+            settings.monitored ? settings.monitored() : std::vector<std::string>();
+        if (sources.MonitoredProgramRunning(names)) return true;
+    }
+    return false;
+}
+
 }  // namespace kyrc

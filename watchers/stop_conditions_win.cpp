@@ -4,7 +4,9 @@
 
 #include "platform/handles_win.h"
 #include "platform/text_win.h"
-#include "watchers/window_system_win.h"
+#include "platform/process_snapshot_win.h"
+#include "platform/saver_platform_win.h"
+#include "platform/window_system_win.h"
 
 namespace kyrc {
 
@@ -24,6 +26,23 @@ int GetWindowsKind() {
     info.dwOSVersionInfoSize = sizeof(info);
     if (!GetVersionExW(&info)) return 3;
     return WindowsKindOf(static_cast<int>(info.dwPlatformId), info.dwMajorVersion);
+}
+
+Win32StopConditionSources::Win32StopConditionSources()
+    : Ssdetect1(SystemWindows(), SystemSaverPlatform()), RunApp(BindToolHelpFunctions()) {}
+
+bool Win32StopConditionSources::IsComPortBusy(const std::string& port) {
+    return kyrc::IsComPortBusy(port);
+}
+
+bool Win32StopConditionSources::MaximizedWindowExists() {
+    return kyrc::MaximizedWindowExists(maximized_);
+}
+
+bool Win32StopConditionSources::IsScreenSaverRunning() { return Ssdetect1.IsScreenSaverRunning(); }
+
+bool Win32StopConditionSources::MonitoredProgramRunning(const std::vector<std::string>& names) {
+    return MonitoredProgramRuns(RunApp, names);
 }
 
 }  // namespace kyrc

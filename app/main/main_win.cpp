@@ -47,6 +47,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const bool made = kyrc::RunGuarded(
         [&] { form = std::make_unique<kyrc::Win32MainForm>(instance, windows); });
     if (!made) return 1;
+    // An error of the form's creation is shown; the program goes on.
+    kyrc::RunGuarded([&] { form->FormCreate(); });
     windows.SetOwner(form->Handle());
     windows.CreateProcCheckForm();
     kyrc::RunMessageLoop();

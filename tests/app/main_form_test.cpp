@@ -11,7 +11,11 @@
 #include "core/errors.h"
 #include "settings/settings_holder.h"
 #include "core/text.h"
+#include "core/memory_registry.h"
+#include "platform/displays.h"
 #include "wallpaper/picture_prep.h"
+#include "wallpaper/wallpaper_change.h"
+#include "wallpaper/wallpaper_writer.h"
 
 namespace kyrc {
 namespace {
@@ -34,8 +38,9 @@ public:
     std::uint32_t MillisecondsSinceMidnightUtc() const override { return 12345; }
 };
 
-// Records every action; answers the stop conditions and the writer as told.
-class FakeServices : public MainFormServices {
+// Records every action of the form, its windows, the stop conditions, the preparation and the
+// writer in one log; answers the stop conditions and the writer as told.
+class FakeServices : public MainFormServices, public AppWindows, public StopConditionSources {
 public:
     std::vector<std::string> log;
     std::set<std::string> busy_ports;
@@ -51,8 +56,8 @@ public:
     TrayPicture icon = TrayPicture::NormalIcon;
     std::string suspend_caption;
     bool suspend_enabled = true;
-    std::string wallpaper = "C:\\WINDOWS\\old.bmp";
 
+    // StopConditionSources
     bool IsComPortBusy(const std::string& port) override {
         log.push_back("port " + port);
         return busy_ports.count(port) != 0;
@@ -69,32 +74,8 @@ public:
         log.push_back("programs");
         return program;
     }
-    std::vector<std::string> MonitoredPrograms() override { return {"DEFRAG.EXE"}; }
-    std::string PreparePicture(const std::string& picture) override {
-        log.push_back("prepare " + picture);
-        if (!throw_on_prepare.empty() && picture == throw_on_prepare)
-            throw Error("JPEGファイルが壊れています");
-        const bool jpeg = picture.size() > 4 && picture.substr(picture.size() - 4) == ".jpg";
-        if (!jpeg) return picture;
-        return temp_folder_ok ? std::string("C:\\TEMP\\WALL.BMP") : std::string();
-    }
-    TWpStyle ChooseStyle(const std::string&) override { return wpTile; }
-    bool SetWallPaper(const std::string& file, TWpStyle style) override {
-        log.push_back("set " + file + " " + std::to_string(style));
-        return set_ok;
-    }
-    bool StoreWallPaper(const std::string& file, TWpStyle style) override {
-        log.push_back("store " + file + " " + std::to_string(style));
-        return true;
-    }
-    bool wallpaper_unreadable = false;  // the desktop value has a wrong type
-    std::string GetWallPaper() override {
-        if (wallpaper_unreadable) throw Error("'Wallpaper' のデータ型が不正です");
-        return wallpaper;
-    }
-    void RemoveTempLeftover(const std::string& folder) override {
-        log.push_back("leftover " + folder);
-    }
+
+    // MainFormServices
     void ShowError(const std::exception& error) override { Box(std::string("error ") + error.what()); }
     void ShowMessage(const std::string& text) override { Box("message " + text); }
     void Box(const std::string& what) {
@@ -102,8 +83,6 @@ public:
         boxes.push_back(what);
         if (while_box_open) while_box_open();
     }
-    void ShowSplash(int position) override { log.push_back("splash " + std::to_string(position)); }
-    void CloseSplash() override { log.push_back("splash closed"); }
     uint32_t TimerInterval() override { return interval; }
     void SetTimerInterval(uint32_t ms) override {
         log.push_back("interval " + std::to_string(ms));
@@ -119,13 +98,20 @@ public:
         if (refused.count(slot)) throw EInvalidOperation("Ctrl+Alt+Pは設定できません");
     }
     void ShowCurtain(bool visible) override { log.push_back(visible ? "curtain" : "uncurtain"); }
+    void CloseMainForm() override { log.push_back("close"); }
+
+    // AppWindows
     void ShowSettings() override { log.push_back("settings"); }
+    bool SettingsVisible() override { return false; }
+    void CancelSettings() override {}
     void ShowHelpContents() override { log.push_back("help"); }
     void ShowAbout() override { log.push_back("about"); }
     void ShowWallpaperList(const std::vector<std::string>& list) override {
         log.push_back("list " + std::to_string(list.size()));
     }
-    void CloseMainForm() override { log.push_back("close"); }
+    void ShowSplash(int position) override { log.push_back("splash " + std::to_string(position)); }
+    void CloseSplash() override { log.push_back("splash closed"); }
+    std::vector<std::string> MonitoredPrograms() override { return {"DEFRAG.EXE"}; }
 
     bool Logged(const std::string& entry) const {
         for (const auto& e : log)
@@ -140,26 +126,100 @@ public:
     }
 };
 
+// The preparation as the services tell it: a JPEG becomes C:\TEMP\WALL.BMP, unless the
+// folder cannot be made; a picture may raise.
+class FakePreparer : public PicturePreparer {
+public:
+    explicit FakePreparer(FakeServices& services) : PicturePreparer(folders_, nullptr), s_(services) {}
+    std::string PreparePicture(const std::string& picture, const PrepareSettings&) override {
+        s_.log.push_back("prepare " + picture);
+        if (!s_.throw_on_prepare.empty() && picture == s_.throw_on_prepare)
+            throw Error("JPEGファイルが壊れています");
+        const bool jpeg = picture.size() > 4 && picture.substr(picture.size() - 4) == ".jpg";
+        if (!jpeg) return picture;
+        return s_.temp_folder_ok ? std::string("C:\\TEMP\\WALL.BMP") : std::string();
+    }
+    void RemoveLeftover(const std::string& folder) override {
+        s_.log.push_back("leftover " + folder);
+    }
+
+private:
+    LocalFolderSystem folders_;
+    FakeServices& s_;
+};
+
+class NoSystemCall : public DeskWallpaperCall {
+public:
+    bool SetDeskWallpaper(const std::string&) override { return true; }
+};
+
+// The writer over an in-memory desktop key; what it is asked to write goes to the log.
+class FakeWriter : public TWallPaper {
+public:
+    FakeWriter(MemoryRegistry& registry, FakeServices& services)
+        : TWallPaper(registry, system_, [] { return nullptr; }, nullptr), s_(services) {}
+    bool SetWallPaper(const std::string& file, TWpStyle style) override {
+        s_.log.push_back("set " + file + " " + std::to_string(style));
+        return s_.set_ok;
+    }
+    bool StoreWallPaper(const std::string& file, TWpStyle style) override {
+        s_.log.push_back("store " + file + " " + std::to_string(style));
+        return true;
+    }
+
+private:
+    NoSystemCall system_;
+    FakeServices& s_;
+};
+
+// The form with its fakes; the desktop's stored wallpaper is C:\WINDOWS\old.bmp.
+struct FormRig {
+    FormRig(SettingsHolder& settings, const DirectoryEnumerator& folders, const Clock& clock)
+        : preparer(services),
+          writer(registry, services),
+          change(preparer, writer, displays),
+          form(MainFormParts{settings, AsciiCollation(), folders, clock, change, services,
+                             services, services}) {
+        SetDesktopWallpaper(StringData("C:\\WINDOWS\\old.bmp"), regtype::kSz);
+    }
+    void SetDesktopWallpaper(const std::vector<uint8_t>& data, uint32_t type) {
+        registry.CreateKey(kDesktopKey)->WriteValue({"Wallpaper", type, data});
+    }
+
+    FakeServices services;
+    MemoryRegistry registry;
+    FixedDisplays displays{1024, 768};
+    FakePreparer preparer;
+    FakeWriter writer;
+    WallpaperChange change;
+    TKyrcMainForm form;
+};
+
 class MainFormTest : public ::testing::Test {
 protected:
     MainFormTest()
-        : chooser(AsciiCollation(), folders, clock,
-                  [this] { return WallpaperSources{settings.FolderListBox.Items(),
-                                                   settings.JpegCheck.Checked()}; }),
-          form(settings, chooser, services) {
+        : rig(settings, folders, clock),
+          services(rig.services),
+          chooser(rig.form.Chooser()),
+          form(rig.form) {
         folders.files["C:\\Pics\\"] = {"b.bmp", "a.bmp", "c.jpg"};
         settings.FolderListBox.SetItems({"C:\\Pics"});
         settings.JpegCheck.SetChecked(true);
         settings.TimeBar.SetPosition(10);
         settings.ArrayGroup.SetItemIndex(0);
+        settings.TileRadio.SetChecked(true);  // every automatic change tiles
     }
+
+    // The desktop's "Wallpaper" value stored with a type it cannot have.
+    void MakeDesktopValueUnreadable() { rig.SetDesktopWallpaper({1, 0, 0, 0}, regtype::kDword); }
 
     SettingsHolder settings;
     FakeFolders folders;
     FixedClock clock;
-    WallpaperChooser chooser;
-    FakeServices services;
-    TKyrcMainForm form;
+    FormRig rig;
+    FakeServices& services;
+    WallpaperChooser& chooser;
+    TKyrcMainForm& form;
 };
 
 TEST_F(MainFormTest, ApplySettingsRegistersKeysBuildsListAndRuns) {
@@ -493,17 +553,15 @@ TEST_F(MainFormTest, StartUpChangeAndTips) {
     EXPECT_TRUE(services.Logged("set C:\\Pics\\a.bmp 1"));  // first in file-name order
     EXPECT_EQ(services.tip, "ZADAzirodo - a.bmp");
 
-    FakeServices plain;
     SettingsHolder quiet;
-    WallpaperChooser none(AsciiCollation(), folders, clock, [] { return WallpaperSources{}; });
-    TKyrcMainForm other(quiet, none, plain);
-    other.FormCreate();
-    EXPECT_EQ(plain.tip, "ZADAzirodo - C:\\WINDOWS\\old.bmp");  // the stored path, whole
+    FormRig other(quiet, folders, clock);
+    other.form.FormCreate();
+    EXPECT_EQ(other.services.tip, "ZADAzirodo - C:\\WINDOWS\\old.bmp");  // the stored path, whole
 }
 
 TEST_F(MainFormTest, UnreadableDesktopValueCostsOnlyTheStartUpTip) {
     settings.StartChangeCheck.SetChecked(true);
-    services.wallpaper_unreadable = true;
+    MakeDesktopValueUnreadable();
     form.FormCreate();
     EXPECT_TRUE(services.Logged("set C:\\Pics\\a.bmp 1"));
     EXPECT_EQ(services.tip, "ZADAzirodo - a.bmp");

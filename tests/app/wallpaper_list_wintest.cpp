@@ -1,4 +1,5 @@
 #include "app/wallpaper_list_win.h"
+#include "platform/directory_win.h"
 
 #include <windows.h>
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "wallpaper/bitmap_orientation.h"
-#include "wallpaper/bitmap_reader.h"
-#include "wallpaper/conv_bmp.h"
+#include "picture/bitmap_orientation.h"
+#include "picture/bitmap_reader.h"
+#include "picture/conv_bmp.h"
 
 namespace {
 

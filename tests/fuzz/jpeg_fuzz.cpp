@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "wallpaper/jpeg_decoder.h"
+#include "picture/jpeg_decoder.h"
 
 namespace {
 

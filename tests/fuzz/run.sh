@@ -14,7 +14,7 @@ out=${KYRC_FUZZ_DIR:-$root/build/fuzz}
 mkdir -p "$out"
 
 sources=("$root"/core/errors.cpp "$root"/core/text.cpp "$root"/core/paths.cpp "$root"/core/registry.cpp)
-for f in "$root"/wallpaper/*.cpp; do
+for f in "$root"/picture/*.cpp; do
     case $f in *_win.cpp) ;; *) sources+=("$f") ;; esac
 done
 flags=(-std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined

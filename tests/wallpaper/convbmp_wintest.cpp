@@ -8,13 +8,13 @@
 
 #include "core/paths.h"
 #include "platform/text_win.h"
-#include "tests/wallpaper/test_support.h"
-#include "wallpaper/bitmap_reader.h"
-#include "wallpaper/conv_bmp.h"
+#include "tests/picture/test_support.h"
+#include "picture/bitmap_reader.h"
+#include "picture/conv_bmp.h"
 #include "platform/local_files.h"
-#include "wallpaper/picture_errors.h"
+#include "picture/picture_errors.h"
 #include "wallpaper/picture_prep.h"
-#include "wallpaper/screen_win.h"
+#include "platform/displays_win.h"
 
 namespace kyrc {
 namespace {
@@ -57,7 +57,7 @@ protected:
         std::filesystem::remove_all(std::filesystem::path(Widen(root)), ec);
     }
     std::string root;
-    Win32Screen screen;
+    Win32Displays screen;
 };
 
 TEST_F(ConvBmpWin, ConvertsBetweenJapanesePaths) {
@@ -69,7 +69,7 @@ TEST_F(ConvBmpWin, ConvertsBetweenJapanesePaths) {
 
     TConvBmp conv(screen);
     LocalFolderSystem folders;
-    PicturePreparer prep(conv, folders, [](const std::string&) { FAIL() << "message shown"; });
+    PicturePreparer prep(folders, [](const std::string&) { FAIL() << "message shown"; });
     const std::string temp = JoinPath(root, "一時\\二段目\\三段目");
     const std::string target = prep.PreparePicture(source, {true, temp});
     EXPECT_EQ(target, JoinPath(temp, "WALL.BMP"));
@@ -79,17 +79,18 @@ TEST_F(ConvBmpWin, ConvertsBetweenJapanesePaths) {
     EXPECT_EQ(bmp.height, 90);
     EXPECT_EQ(bmp.bit_count, 8u);
 
-    EXPECT_EQ(GetBitmapArea(target, screen), 120 * 90);
-    EXPECT_EQ(ChooseStyle(target, {false, false, 100, true}, screen), wpTile);
-    EXPECT_GT(screen.Width(), 0);
-    EXPECT_GT(screen.Height(), 0);
+    const DisplayRect primary = PrimaryMonitor(screen).bounds;
+    EXPECT_EQ(GetBitmapArea(target, primary), 120 * 90);
+    EXPECT_EQ(ChooseStyle(target, {false, false, 100, true}, primary), wpTile);
+    EXPECT_GT(primary.Width(), 0);
+    EXPECT_GT(primary.Height(), 0);
 
     const std::string copy = JoinPath(root, "写し.bmp");
     conv.BmpSize = bmScreen;
     ASSERT_TRUE(conv.ConvertToFile(target, copy));
     const test::ParsedBmp resized = test::ParseBmp(Load(copy));
-    EXPECT_EQ(resized.width, screen.Width());
-    EXPECT_EQ(resized.height, screen.Height());
+    EXPECT_EQ(resized.width, primary.Width());
+    EXPECT_EQ(resized.height, primary.Height());
 }
 
 TEST_F(ConvBmpWin, ReplacesTheDestinationOnlyWhenTheNewBitmapIsComplete) {

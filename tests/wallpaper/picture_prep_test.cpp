@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "tests/wallpaper/temp_dir.h"
-#include "tests/wallpaper/test_support.h"
-#include "wallpaper/picture_errors.h"
+#include "tests/picture/temp_dir.h"
+#include "tests/picture/test_support.h"
+#include "picture/picture_errors.h"
 
 namespace kyrc {
 namespace {
@@ -29,7 +29,7 @@ Bytes BitmapHeader(int32_t width, int32_t height) {
 class PicturePrepTest : public ::testing::Test {
 protected:
     test::TempDir dir;
-    FixedScreen screen{800, 600};
+    const DisplayRect screen{0, 0, 800, 600};
 
     std::string Header(const char* name, int32_t width, int32_t height) {
         const std::string path = dir / name;
@@ -86,7 +86,7 @@ TEST_F(PicturePrepTest, ChooseStyle) {
 
 TEST_F(PicturePrepTest, ChooseStyleDoesNotWrapOnLargeScreens) {
     // 7680 x 4320 x 100 exceeds 32 bits; a full-screen picture is still centred.
-    const FixedScreen eight_k(7680, 4320);
+    const DisplayRect eight_k{0, 0, 7680, 4320};
     const std::string file = Header("8k.bmp", 7680, 4320);
     EXPECT_EQ(ChooseStyle(file, {false, false, 100, false}, eight_k), wpCenter);
     const std::string half = Header("half.bmp", 3840, 4320);
@@ -114,11 +114,9 @@ public:
 };
 
 TEST_F(PicturePrepTest, EnsureTempFolderCreatesEveryMissingLevel) {
-    FixedScreen s(1, 1);
-    TConvBmp conv(s);
     LocalFolderSystem folders;
     std::vector<std::string> shown;
-    PicturePreparer prep(conv, folders, [&](const std::string& t) { shown.push_back(t); });
+    PicturePreparer prep(folders, [&](const std::string& t) { shown.push_back(t); });
     const std::string deep = dir / "a/b/c/";
     EXPECT_TRUE(prep.EnsureTempFolder(deep));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "a/b/c"));
@@ -143,19 +141,19 @@ TEST_F(PicturePrepTest, LeftoverOfACutShortConversionIsRemovedTheBitmapKept) {
     EXPECT_EQ(leftover, bitmap + ".~tmp");
     test::WriteAll(leftover, Bytes{'B', 'M', 1});
     test::WriteAll(bitmap, BitmapHeader(2, 2));
-    PicturePreparer::RemoveLeftover(folder);
+    LocalFolderSystem folders;
+    PicturePreparer prep(folders, nullptr);
+    prep.RemoveLeftover(folder);
     EXPECT_FALSE(std::filesystem::exists(leftover));
     EXPECT_TRUE(std::filesystem::exists(bitmap));
-    PicturePreparer::RemoveLeftover(folder);  // nothing there: nothing happens
-    PicturePreparer::RemoveLeftover("");
+    prep.RemoveLeftover(folder);  // nothing there: nothing happens
+    prep.RemoveLeftover("");
 }
 
 TEST_F(PicturePrepTest, PreparePicture) {
-    FixedScreen s(1024, 768);
-    TConvBmp conv(s);
     LocalFolderSystem folders;
     std::vector<std::string> shown;
-    PicturePreparer prep(conv, folders, [&](const std::string& t) { shown.push_back(t); });
+    PicturePreparer prep(folders, [&](const std::string& t) { shown.push_back(t); });
     const std::string jpeg = dir / "海.jpg";
     test::WriteAll(jpeg, test::EncodeJpeg({}));
     const std::string temp = dir / "tmp/kyrc";
@@ -171,7 +169,6 @@ TEST_F(PicturePrepTest, PreparePicture) {
     EXPECT_EQ(test::ParseBmp(test::ReadAll(target)).bit_count, 8u);
     EXPECT_EQ(prep.PreparePicture(jpeg, {false, temp}), target);
     EXPECT_EQ(test::ParseBmp(test::ReadAll(target)).bit_count, 24u);
-    EXPECT_EQ(conv.JpPixelFormat, jf24Bit);
     EXPECT_TRUE(shown.empty());
 
     // Conversion errors go to the caller.
@@ -181,14 +178,11 @@ TEST_F(PicturePrepTest, PreparePicture) {
 }
 
 TEST_F(PicturePrepTest, PreparePictureWithoutTempFolderGivesEmptyPath) {
-    FixedScreen s(1024, 768);
-    TConvBmp conv(s);
     RefusingFolders folders;
     int messages = 0;
-    PicturePreparer prep(conv, folders, [&](const std::string&) { ++messages; });
+    PicturePreparer prep(folders, [&](const std::string&) { ++messages; });
     EXPECT_EQ(prep.PreparePicture("C:\\x\\a.JPG", {true, "C:\\temp\\kyrc"}), "");
     EXPECT_EQ(messages, 1);
-    EXPECT_EQ(conv.JpPixelFormat, jf8Bit);
     EXPECT_GT(folders.attempts, 0);
 }
 

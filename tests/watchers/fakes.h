@@ -10,7 +10,7 @@
 
 #include "watchers/ssdetect.h"
 #include "watchers/toolhelp.h"
-#include "watchers/window_system.h"
+#include "platform/window_system.h"
 
 namespace kyrc {
 

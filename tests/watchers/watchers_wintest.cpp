@@ -11,10 +11,10 @@
 #include "core/text.h"
 #include "platform/text_win.h"
 #include "watchers/list_box_sink_win.h"
-#include "watchers/ssdetect_win.h"
+#include "platform/saver_platform_win.h"
 #include "watchers/stop_conditions_win.h"
-#include "watchers/toolhelp_win.h"
-#include "watchers/window_system_win.h"
+#include "platform/process_snapshot_win.h"
+#include "platform/window_system_win.h"
 
 namespace kyrc {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "wallpaper/bitmap.h"
-#include "wallpaper/picture_stream.h"
+#include "picture/bitmap.h"
+#include "picture/picture_stream.h"
 
 namespace kyrc {
 

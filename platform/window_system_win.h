@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "watchers/window_system.h"
+#include "platform/window_system.h"
 
 namespace kyrc {
 

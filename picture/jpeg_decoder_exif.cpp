@@ -1,4 +1,4 @@
-#include "wallpaper/jpeg_decoder_exif.h"
+#include "picture/jpeg_decoder_exif.h"
 
 #include <cstring>
 

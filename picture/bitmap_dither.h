@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "wallpaper/bitmap.h"
+#include "picture/bitmap.h"
 
 namespace kyrc {
 

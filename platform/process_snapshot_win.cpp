@@ -1,4 +1,4 @@
-#include "watchers/toolhelp_win.h"
+#include "platform/process_snapshot_win.h"
 
 #include <windows.h>
 #include <tlhelp32.h>

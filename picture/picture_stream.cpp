@@ -1,9 +1,9 @@
-#include "wallpaper/picture_stream.h"
+#include "picture/picture_stream.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "wallpaper/picture_errors.h"
+#include "picture/picture_errors.h"
 
 namespace kyrc {
 

@@ -1,14 +1,14 @@
-#include "wallpaper/bitmap_reader.h"
+#include "picture/bitmap_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/wallpaper/temp_dir.h"
-#include "tests/wallpaper/test_support.h"
-#include "wallpaper/conv_bmp.h"
-#include "wallpaper/picture_errors.h"
+#include "tests/picture/temp_dir.h"
+#include "tests/picture/test_support.h"
+#include "picture/conv_bmp.h"
+#include "picture/picture_errors.h"
 
 namespace kyrc {
 namespace {
@@ -347,7 +347,7 @@ TEST(BitmapReader, StreamedRewriteEqualsTheWholePicture) {
     sources.emplace_back("4 bit top-down, three bands", nibbles);
 
     const test::TempDir dir;
-    const FixedScreen screen(640, 480);
+    const FixedDisplays screen(640, 480);
     TConvBmp conv(screen);
     for (const auto& [what, fixture] : sources) {
         SCOPED_TRACE(what);

@@ -1,4 +1,4 @@
-#include "wallpaper/conv_bmp.h"
+#include "picture/conv_bmp.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <set>
 
-#include "tests/wallpaper/temp_dir.h"
-#include "tests/wallpaper/test_support.h"
-#include "wallpaper/bitmap_dither.h"
-#include "wallpaper/picture_errors.h"
+#include "tests/picture/temp_dir.h"
+#include "tests/picture/test_support.h"
+#include "picture/bitmap_dither.h"
+#include "picture/picture_errors.h"
 
 namespace kyrc {
 namespace {
@@ -43,7 +43,7 @@ TEST(ConvBmpExtension, NamesByExtension) {
 class ConvBmpTest : public ::testing::Test {
 protected:
     test::TempDir dir;
-    FixedScreen screen{1280, 1024};
+    FixedDisplays screen{1280, 1024};
     TConvBmp conv{screen};
 
     std::string Jpeg(const test::JpegShape& shape, const char* name = "in.jpg") {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "watchers/toolhelp.h"
+#include "platform/process_snapshot.h"
 
 namespace kyrc {
 

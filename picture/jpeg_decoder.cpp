@@ -1,4 +1,4 @@
-#include "wallpaper/jpeg_decoder.h"
+#include "picture/jpeg_decoder.h"
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <algorithm>
@@ -10,10 +10,10 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "wallpaper/bitmap_dither.h"
-#include "wallpaper/bitmap_orientation.h"
-#include "wallpaper/jpeg_decoder_exif.h"
-#include "wallpaper/picture_errors.h"
+#include "picture/bitmap_dither.h"
+#include "picture/bitmap_orientation.h"
+#include "picture/jpeg_decoder_exif.h"
+#include "picture/picture_errors.h"
 
 namespace kyrc {
 namespace {

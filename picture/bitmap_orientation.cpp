@@ -1,4 +1,4 @@
-#include "wallpaper/bitmap_orientation.h"
+#include "picture/bitmap_orientation.h"
 
 #include <algorithm>
 #include <cstring>

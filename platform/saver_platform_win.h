@@ -1,7 +1,7 @@
-// The screen saver detector's view of the system through user32 and kernel32.
+// What the screen saver detector asks of the system, through user32 and kernel32.
 #pragma once
 
-#include "watchers/ssdetect.h"
+#include "platform/saver_platform.h"
 
 namespace kyrc {
 

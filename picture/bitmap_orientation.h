@@ -1,7 +1,7 @@
 // Turning a decoded picture upright by its EXIF orientation.
 #pragma once
 
-#include "wallpaper/bitmap.h"
+#include "picture/bitmap.h"
 
 namespace kyrc {
 

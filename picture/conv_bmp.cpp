@@ -1,4 +1,4 @@
-#include "wallpaper/conv_bmp.h"
+#include "picture/conv_bmp.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/text.h"
-#include "wallpaper/bitmap_reader.h"
-#include "wallpaper/jpeg_decoder.h"
-#include "wallpaper/picture_errors.h"
+#include "picture/bitmap_reader.h"
+#include "picture/jpeg_decoder.h"
+#include "picture/picture_errors.h"
 
 namespace kyrc {
 namespace {
@@ -97,7 +97,8 @@ void StretchBitmap(const Bitmap& source, Bitmap& target, int32_t width, int32_t 
 void TConvBmp::ApplyBmpSize(Bitmap& bitmap) {
     // Sizes are worked out in 64 bits, so a huge picture cannot wrap into a negative size.
     const int64_t w = bitmap.Width(), h = bitmap.Height();
-    const int64_t sw = screen_.Width(), sh = screen_.Height();
+    const DisplayRect screen = PrimaryMonitor(displays_).bounds;
+    const int64_t sw = screen.Width(), sh = screen.Height();
     int64_t width = w, height = h;
     switch (BmpSize) {
     case bmNormal:
@@ -170,7 +171,7 @@ int32_t BandRows(size_t stride, int32_t height) {
     return int32_t(std::min<size_t>(rows, size_t(height)));
 }
 
-void StreamJpeg(JpegDecoder& decoder, const std::string& dest) {
+ConvertedPicture StreamJpeg(JpegDecoder& decoder, const std::string& dest) {
     decoder.Start();
     const int32_t height = decoder.Height();
     BitmapFileWriter writer(dest, decoder.Width(), height, decoder.BitCount(), decoder.Palette());
@@ -195,9 +196,10 @@ void StreamJpeg(JpegDecoder& decoder, const std::string& dest) {
     }
     decoder.Finish();
     writer.Commit();
+    return {decoder.Width(), height, decoder.BitCount(), pkJpeg};
 }
 
-void StreamBitmap(InputStream& stream, const std::string& dest) {
+ConvertedPicture StreamBitmap(InputStream& stream, const std::string& dest) {
     BitmapReader reader(stream);
     const int32_t height = reader.Height();
     BitmapFileWriter writer(dest, reader.Width(), height, reader.BitCount(), reader.Palette());
@@ -217,17 +219,25 @@ void StreamBitmap(InputStream& stream, const std::string& dest) {
         i += n;
     }
     writer.Commit();
+    return {reader.Width(), height, reader.BitCount(), pkBitmap};
 }
 
 // Without resizing: streamed, or held whole only to be turned upright.
-void ConvertJpegAsIs(JpegDecoder& decoder, const std::string& dest) {
-    if (decoder.Orientation() == 1) {
-        StreamJpeg(decoder, dest);
-        return;
-    }
+ConvertedPicture ConvertJpegAsIs(JpegDecoder& decoder, const std::string& dest) {
+    if (decoder.Orientation() == 1) return StreamJpeg(decoder, dest);
     Bitmap bitmap;
     DecodeJpeg(decoder, bitmap);
     SaveBitmapFile(bitmap, dest);
+    return {bitmap.Width(), bitmap.Height(), bitmap.BitCount(), pkJpeg};
+}
+
+// Without resizing, as TConvBmp converts with BmpSize bmNormal.
+ConvertedPicture ConvertAsIs(const std::string& source, bool bitmap_file,
+                             const JpegDecodeSettings& settings, const std::string& dest) {
+    FileInputStream stream(source);
+    if (bitmap_file) return StreamBitmap(stream, dest);
+    JpegDecoder decoder(stream, settings);
+    return ConvertJpegAsIs(decoder, dest);
 }
 
 }  // namespace
@@ -237,13 +247,7 @@ bool TConvBmp::ConvertToFile(const std::string& source, const std::string& dest)
         const bool bitmap_file = IsBitmapFile(source);
         if (!bitmap_file && !IsJpegFile(source)) return false;
         if (BmpSize == bmNormal) {
-            FileInputStream stream(source);
-            if (bitmap_file) {
-                StreamBitmap(stream, dest);
-            } else {
-                JpegDecoder decoder(stream, JpegSettings());
-                ConvertJpegAsIs(decoder, dest);
-            }
+            ConvertAsIs(source, bitmap_file, JpegSettings(), dest);
             return true;
         }
         Bitmap bitmap;
@@ -273,6 +277,21 @@ bool TConvBmp::ConvertStreamToFile(InputStream& stream, const std::string& dest,
         Bitmap bitmap;
         LoadPictureStream(stream, bitmap, kind);
         return Finish(bitmap, dest);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory(picture_text::kOutOfMemory);
+    }
+}
+
+std::optional<ConvertedPicture> ConvertToBitmapFile(const std::string& source,
+                                                    const std::string& dest,
+                                                    const ConvertOptions& options) {
+    const bool bitmap_file = TConvBmp::IsBitmapFile(source);
+    if (!bitmap_file && !TConvBmp::IsJpegFile(source)) return std::nullopt;
+    JpegDecodeSettings settings;
+    settings.performance = jpBestSpeed;
+    settings.pixel_format = options.eight_bit ? jf8Bit : jf24Bit;
+    try {
+        return ConvertAsIs(source, bitmap_file, settings, dest);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory(picture_text::kOutOfMemory);
     }

@@ -1,11 +1,11 @@
-#include "wallpaper/bitmap_reader.h"
+#include "picture/bitmap_reader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "wallpaper/picture_errors.h"
+#include "picture/picture_errors.h"
 
 namespace kyrc {
 namespace {

@@ -3,12 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "wallpaper/bitmap.h"
-#include "wallpaper/jpeg_decoder.h"
-#include "wallpaper/picture_stream.h"
-#include "wallpaper/screen.h"
+#include "picture/bitmap.h"
+#include "picture/jpeg_decoder.h"
+#include "picture/picture_stream.h"
+#include "platform/displays.h"
 
 namespace kyrc {
 
@@ -18,9 +19,31 @@ enum TPixelFormat : uint8_t {
 };
 enum TPictureKind : uint8_t { pkBitmap = 0, pkJpeg = 1 };
 
+// How a picture file becomes the bitmap file the desktop shows.
+struct ConvertOptions {
+    bool eight_bit = false;  // JPEG pictures to 256 colours, else full colour
+};
+
+// What a conversion wrote.
+struct ConvertedPicture {
+    int32_t width = 0;
+    int32_t height = 0;
+    unsigned bit_count = 0;
+    TPictureKind kind = pkBitmap;
+};
+
+// Converts a JPEG or Windows bitmap file (by its extension) into an uncompressed BMP file at
+// dest, streamed, with the program's decoding settings (fast transform, block smoothing), and
+// turned upright by its EXIF orientation. Nothing (dest untouched) when source has neither
+// extension. Errors are thrown (kyrc::Error) and leave dest untouched.
+std::optional<ConvertedPicture> ConvertToBitmapFile(const std::string& source,
+                                                    const std::string& dest,
+                                                    const ConvertOptions& options);
+
 class TConvBmp {
 public:
-    explicit TConvBmp(const Screen& screen) : screen_(screen) {}
+    // The screen of bmScreen, bmWidth and bmHeight is the primary monitor.
+    explicit TConvBmp(const Displays& displays) : displays_(displays) {}
     virtual ~TConvBmp() = default;
     TConvBmp(const TConvBmp&) = delete;
     TConvBmp& operator=(const TConvBmp&) = delete;
@@ -61,7 +84,7 @@ private:
     bool Finish(Bitmap& bitmap, const std::string& dest);
     JpegDecodeSettings JpegSettings() const;
 
-    const Screen& screen_;
+    const Displays& displays_;
 };
 
 // Nearest-neighbour resize of bitmap to width x height (both above 0), colour table kept.

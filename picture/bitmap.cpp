@@ -1,11 +1,11 @@
-#include "wallpaper/bitmap.h"
+#include "picture/bitmap.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "platform/local_files.h"
-#include "wallpaper/picture_errors.h"
+#include "picture/picture_errors.h"
 
 namespace kyrc {
 namespace {

@@ -1,10 +1,10 @@
-#include "watchers/ssdetect_win.h"
+#include "platform/saver_platform_win.h"
 
 #include <windows.h>
 
 #include "platform/text_win.h"
-#include "watchers/toolhelp_win.h"
-#include "watchers/window_system_win.h"
+#include "platform/process_snapshot_win.h"
+#include "platform/window_system_win.h"
 
 namespace kyrc {
 

@@ -1,11 +1,11 @@
-#include "wallpaper/bitmap_orientation.h"
+#include "picture/bitmap_orientation.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "wallpaper/jpeg_decoder_exif.h"
+#include "picture/jpeg_decoder_exif.h"
 
 namespace kyrc {
 namespace {

@@ -1,5 +1,6 @@
-#include "watchers/window_system_win.h"
+#include "platform/window_system_win.h"
 
+#include "platform/displays_win.h"
 #include "platform/error_box_win.h"
 
 namespace kyrc {
@@ -38,7 +39,8 @@ public:
         return true;
     }
     ScreenSize FullScreenSize() const override {
-        return {GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN)};
+        const DisplayRect area = Win32Displays().MaximizedClientArea();
+        return {area.Width(), area.Height()};
     }
     void EnumTopLevel(const Visitor& visit) const override {
         EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&visit));

@@ -1,4 +1,4 @@
-#include "wallpaper/bitmap_dither.h"
+#include "picture/bitmap_dither.h"
 
 #include <algorithm>
 
