@@ -165,79 +165,21 @@ bool TConvBmp::Finish(Bitmap& bitmap, const std::string& dest) {
 
 namespace {
 
-// Rows of about a megabyte per band, however large the picture.
-int32_t BandRows(size_t stride, int32_t height) {
-    const size_t rows = std::max<size_t>(1, (size_t(1) << 20) / stride);
-    return int32_t(std::min<size_t>(rows, size_t(height)));
-}
-
-ConvertedPicture StreamJpeg(JpegDecoder& decoder, const std::string& dest) {
-    decoder.Start();
-    const int32_t height = decoder.Height();
-    BitmapFileWriter writer(dest, decoder.Width(), height, decoder.BitCount(), decoder.Palette());
-    const size_t stride = writer.Stride();
-    const int32_t band = BandRows(stride, height);
-    std::vector<uint8_t> buffer(size_t(band) * stride, 0);  // the padding stays zero
-    std::vector<uint8_t*> rows(static_cast<size_t>(band));
-    for (int32_t y = 0; y < height;) {
-        const int32_t n = std::min(band, height - y);
-        // As in the file: the lowest row of the band first.
-        for (int32_t i = 0; i < n; ++i) rows[size_t(i)] = &buffer[size_t(n - 1 - i) * stride];
-        for (int32_t got = 0; got < n;) {
-            const int32_t k = decoder.ReadRows(rows.data() + got, n - got);
-            if (k <= 0) {
-                throw EInvalidGraphic(
-                    FormatMessage1(picture_text::kJpegDamaged, "画像の行が足りません"));
-            }
-            got += k;
-        }
-        writer.WriteRows(y, n, buffer.data());
-        y += n;
-    }
-    decoder.Finish();
-    writer.Commit();
-    return {decoder.Width(), height, decoder.BitCount(), pkJpeg};
-}
-
-ConvertedPicture StreamBitmap(InputStream& stream, const std::string& dest) {
-    BitmapReader reader(stream);
-    const int32_t height = reader.Height();
-    BitmapFileWriter writer(dest, reader.Width(), height, reader.BitCount(), reader.Palette());
-    const size_t stride = writer.Stride();
-    const int32_t band = BandRows(stride, height);
-    std::vector<uint8_t> buffer(size_t(band) * stride, 0);
-    std::vector<uint8_t*> rows(static_cast<size_t>(band));
-    const bool top_down = reader.TopDown();
-    for (int32_t i = 0; i < height;) {
-        const int32_t n = std::min(band, height - i);
-        // File rows i to i + n - 1; the band holds them lowest first, as the file we write.
-        for (int32_t k = 0; k < n; ++k) {
-            rows[size_t(k)] = &buffer[size_t(top_down ? n - 1 - k : k) * stride];
-        }
-        reader.ReadRows(rows.data(), n);
-        writer.WriteRows(top_down ? i : height - i - n, n, buffer.data());
-        i += n;
-    }
-    writer.Commit();
-    return {reader.Width(), height, reader.BitCount(), pkBitmap};
-}
-
-// Without resizing: streamed, or held whole only to be turned upright.
-ConvertedPicture ConvertJpegAsIs(JpegDecoder& decoder, const std::string& dest) {
-    if (decoder.Orientation() == 1) return StreamJpeg(decoder, dest);
-    Bitmap bitmap;
-    DecodeJpeg(decoder, bitmap);
-    SaveBitmapFile(bitmap, dest);
-    return {bitmap.Width(), bitmap.Height(), bitmap.BitCount(), pkJpeg};
-}
-
 // Without resizing, as TConvBmp converts with BmpSize bmNormal.
+// Streamed: the rows go from the decoder to their places in the file band by band.
+ConvertedPicture ConvertAsIs(InputStream& stream, TPictureKind kind,
+                             const JpegDecodeSettings& settings, const std::string& dest) {
+    const std::unique_ptr<PictureSource> source =
+        kind == pkBitmap ? OpenPictureSource(stream, pkBitmap, DecodeOptions())
+                         : OpenJpegSource(stream, settings);
+    WriteBitmapFile(*source, dest);
+    return {source->Width(), source->Height(), source->BitCount(), kind};
+}
+
 ConvertedPicture ConvertAsIs(const std::string& source, bool bitmap_file,
                              const JpegDecodeSettings& settings, const std::string& dest) {
     FileInputStream stream(source);
-    if (bitmap_file) return StreamBitmap(stream, dest);
-    JpegDecoder decoder(stream, settings);
-    return ConvertJpegAsIs(decoder, dest);
+    return ConvertAsIs(stream, bitmap_file ? pkBitmap : pkJpeg, settings, dest);
 }
 
 }  // namespace
@@ -266,12 +208,7 @@ bool TConvBmp::ConvertStreamToFile(InputStream& stream, const std::string& dest,
                                    TPictureKind kind) {
     try {
         if (BmpSize == bmNormal && (kind == pkBitmap || kind == pkJpeg)) {
-            if (kind == pkBitmap) {
-                StreamBitmap(stream, dest);
-            } else {
-                JpegDecoder decoder(stream, JpegDecodeSettings());
-                ConvertJpegAsIs(decoder, dest);
-            }
+            ConvertAsIs(stream, kind, JpegDecodeSettings(), dest);  // the JPEG object's defaults
             return true;
         }
         Bitmap bitmap;

@@ -8,6 +8,7 @@
 
 #include "picture/bitmap.h"
 #include "picture/jpeg_decoder.h"
+#include "picture/picture_source.h"
 #include "picture/picture_stream.h"
 #include "platform/displays.h"
 
@@ -17,7 +18,6 @@ enum TBmpSize : uint8_t { bmNormal = 0, bmScreen = 1, bmWidth = 2, bmHeight = 3,
 enum TPixelFormat : uint8_t {
     pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom
 };
-enum TPictureKind : uint8_t { pkBitmap = 0, pkJpeg = 1 };
 
 // How a picture file becomes the bitmap file the desktop shows.
 struct ConvertOptions {
