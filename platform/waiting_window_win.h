@@ -11,7 +11,9 @@ namespace kyrc {
 // the first top-level window of this thread activated within the scope.
 class WaitScope {
 public:
-    WaitScope();
+    // on_pointer_monitor: the window opens restored and centred on the monitor that holds the
+    // mouse pointer, whatever its owner's place.
+    explicit WaitScope(bool on_pointer_monitor = false);
     ~WaitScope();
     WaitScope(const WaitScope&) = delete;
     WaitScope& operator=(const WaitScope&) = delete;
@@ -23,7 +25,8 @@ HWND WaitingWindow();
 // Restores the window and its owners, then activates it in the foreground.
 void BringToFront(HWND window);
 
-// MessageBoxW inside a WaitScope.
+// MessageBoxW inside a WaitScope, opened in front and centred on the monitor with the mouse
+// pointer. An owner that is hidden or minimized is not used: the box would share its place.
 int WaitingMessageBox(HWND owner, const wchar_t* text, const wchar_t* title, UINT type);
 
 }  // namespace kyrc

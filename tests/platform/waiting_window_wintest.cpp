@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -124,6 +125,37 @@ TEST(WaitingWindow, AnErrorBoxWithoutOwnerAtStartUp) {
               [] { ShowErrorBox(std::runtime_error("Standard\\Interval の値が正しくありません")); });
     EXPECT_NE(box, nullptr);
     EXPECT_EQ(WaitingWindow(), nullptr);
+}
+
+// A box whose owner is minimized would open minimized with it, off the screen.
+TEST(WaitingWindow, AMessageBoxOpensRestoredOnThePointersMonitor) {
+    PlainDialog owner;
+    HWND box = nullptr;
+    RECT at{};
+    WithSteps({[&] {
+                   ShowWindow(owner.Handle(), SW_MINIMIZE);
+                   ASSERT_TRUE(IsIconic(owner.Handle()));
+                   WaitingMessageBox(owner.Handle(), L"壊れています", L"ZADAzirodo", MB_OK);
+               },
+               [&] {
+                   box = WaitingWindow();
+                   ASSERT_NE(box, nullptr);
+                   EXPECT_FALSE(IsIconic(box));
+                   EXPECT_NE(GetWindow(box, GW_OWNER), owner.Handle());
+                   GetWindowRect(box, &at);
+                   PostMessageW(box, WM_COMMAND, IDOK, 0);
+               },
+               [&] { PostMessageW(owner.Handle(), WM_COMMAND, IDCANCEL, 0); }},
+              [&] { owner.Show(); });
+    ASSERT_NE(box, nullptr);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_GE(at.left, work.left);
+    EXPECT_GE(at.top, work.top);
+    EXPECT_LE(at.right, work.right);
+    EXPECT_LE(at.bottom, work.bottom);
+    // Centred: the same room on either side, give or take a pixel.
+    EXPECT_LE(std::abs((at.left - work.left) - (work.right - at.right)), 1);
 }
 
 TEST(MenuTracker, ClosesAnOpenMenuAndRunsTheActionFromTheLoopAfterwards) {
