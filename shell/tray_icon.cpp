@@ -191,6 +191,15 @@ void TTrayIcon::DispatchNotify(unsigned id, unsigned mouse_message) {
 }
 
 // Every branch fires at most one event and returns: a handler may destroy this icon.
+bool TTrayIcon::ShowBalloon(const std::string& title, const std::string& text) {
+    if (!registered_) return false;
+    TrayRecord record = Record();
+    record.flags |= kNifInfo;
+    record.balloon_title = title;
+    record.balloon_text = text;
+    return shell_.NotifyIcon(TrayAction::Modify, record);
+}
+
 void TTrayIcon::Dispatch(unsigned mouse_message) {
     int x = 0, y = 0;
     shell_.CursorPos(x, y);
@@ -228,6 +237,9 @@ void TTrayIcon::Dispatch(unsigned mouse_message) {
         break;
     case 0x0208:  // WM_MBUTTONUP
         if (OnMouseUp) OnMouseUp(*this, mbMiddle, ssMiddle, x, y);
+        break;
+    case kBalloonUserClick:
+        if (OnBalloonClick) OnBalloonClick(*this);
         break;
     default:  // WM_RBUTTONDBLCLK and everything else
         break;

@@ -40,6 +40,10 @@ constexpr unsigned WM_TRAYNOTIFY = 0x04C8;
 constexpr unsigned kNifMessage = 0x1;
 constexpr unsigned kNifIcon = 0x2;
 constexpr unsigned kNifTip = 0x4;
+constexpr unsigned kNifInfo = 0x10;
+
+// The shell's notification for a click on the icon's balloon (NIN_BALLOONUSERCLICK).
+constexpr unsigned kBalloonUserClick = 0x0405;
 
 // Longest tip, in Shift-JIS bytes (the shell's field holds 64 with the terminating zero).
 constexpr std::size_t kTipBytes = 62;
@@ -57,6 +61,9 @@ struct TrayRecord {
     unsigned flags = 0;
     void* icon = nullptr;
     std::string tip;
+    // With kNifInfo: a balloon from the icon, with an information picture.
+    std::string balloon_title;
+    std::string balloon_text;
 };
 
 class TrayShell {
@@ -112,8 +119,13 @@ public:
     bool WaitForTaskbar() const { return wait_for_taskbar_; }
     void SetWaitForTaskbar(bool wait) { wait_for_taskbar_ = wait; }
 
+    // A balloon from the icon with a title and one sentence; false when the icon is not on
+    // the taskbar (nothing is shown then, and nothing is kept for later).
+    bool ShowBalloon(const std::string& title, const std::string& text);
+
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
+    TNotifyEvent OnBalloonClick;
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;

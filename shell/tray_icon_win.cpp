@@ -69,6 +69,14 @@ public:
         data.hIcon = static_cast<HICON>(record.icon);
         const std::wstring tip = Widen(record.tip);
         wcsncpy(data.szTip, tip.c_str(), sizeof data.szTip / sizeof data.szTip[0] - 1);
+        if (record.flags & NIF_INFO) {
+            const std::wstring title = Widen(record.balloon_title);
+            const std::wstring text = Widen(record.balloon_text);
+            wcsncpy(data.szInfoTitle, title.c_str(),
+                    sizeof data.szInfoTitle / sizeof data.szInfoTitle[0] - 1);
+            wcsncpy(data.szInfo, text.c_str(), sizeof data.szInfo / sizeof data.szInfo[0] - 1);
+            data.dwInfoFlags = NIIF_INFO;
+        }
         const DWORD message = action == TrayAction::Add      ? NIM_ADD
                               : action == TrayAction::Modify ? NIM_MODIFY
                                                              : NIM_DELETE;

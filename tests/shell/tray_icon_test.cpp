@@ -226,6 +226,35 @@ TEST_F(TrayIconTest, NotificationsFireTheirEvents) {
     EXPECT_TRUE(Notify(*icon, 0x0203).empty());
 }
 
+TEST_F(TrayIconTest, ABalloonGoesWithTheIconsRecordAndItsClickIsAnEvent) {
+    TTrayIcon hidden(&form, shell);
+    hidden.SetIcon(&picture);
+    EXPECT_FALSE(hidden.ShowBalloon("ZADAzirodo", "壁紙が見つかりません"));  // not on the taskbar
+    EXPECT_TRUE(shell.calls.empty());
+
+    std::unique_ptr<TTrayIcon> icon(ShownIcon());
+    icon->SetTipHelp("ZADAzirodo - a.bmp");
+    shell.calls.clear();
+    ASSERT_TRUE(icon->ShowBalloon("ZADAzirodo", "壁紙のフォルダが設定されていません。"));
+    ASSERT_EQ(shell.calls.size(), 1u);
+    const TrayRecord& sent = shell.calls[0].second;
+    EXPECT_EQ(shell.calls[0].first, TrayAction::Modify);
+    EXPECT_EQ(sent.flags, kNifMessage | kNifIcon | kNifTip | kNifInfo);
+    EXPECT_EQ(sent.tip, "ZADAzirodo - a.bmp");  // the tip stays as it is
+    EXPECT_EQ(sent.balloon_title, "ZADAzirodo");
+    EXPECT_EQ(sent.balloon_text, "壁紙のフォルダが設定されていません。");
+
+    int clicks = 0;
+    icon->OnBalloonClick = [&](TComponent&) { ++clicks; };
+    TTrayIcon::DispatchNotify(icon->Identifier(), kBalloonUserClick);
+    EXPECT_EQ(clicks, 1);
+    // A later change of the tip sends no balloon again.
+    shell.calls.clear();
+    icon->SetTipHelp("ZADAzirodo - b.bmp");
+    ASSERT_EQ(shell.calls.size(), 1u);
+    EXPECT_EQ(shell.calls[0].second.flags & kNifInfo, 0u);
+}
+
 TEST_F(TrayIconTest, WithoutOnClickNoWaitStartsAndADoubleClickFiresOnlyOnDblClick) {
     std::unique_ptr<TTrayIcon> icon(ShownIcon());
     Record(*icon);
