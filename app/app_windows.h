@@ -22,7 +22,9 @@ public:
     virtual void ShowHelpContents() = 0;
 
     virtual void ShowAbout() = 0;
-    virtual void ShowWallpaperList(const std::vector<std::string>& list) = 0;
+    // The list window; the line of current, the picture shown, is marked.
+    virtual void ShowWallpaperList(const std::vector<std::string>& list,
+                                   const std::string& current) = 0;
 
     // The splash notice over the whole screen at a SplashPosBox index, until CloseSplash.
     virtual void ShowSplash(int position) = 0;

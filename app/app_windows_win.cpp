@@ -71,8 +71,9 @@ void Win32AppWindows::ShowAbout() {
     box.ShowModal(owner_);
 }
 
-void Win32AppWindows::ShowWallpaperList(const std::vector<std::string>& list) {
-    TFolderListForm form(list);
+void Win32AppWindows::ShowWallpaperList(const std::vector<std::string>& list,
+                                         const std::string& current) {
+    TFolderListForm form(list, current);
     form.ShowModal(owner_);
 }
 

@@ -48,7 +48,8 @@ public:
     void CancelSettings() override;
     void ShowHelpContents() override;
     void ShowAbout() override;
-    void ShowWallpaperList(const std::vector<std::string>& list) override;
+    void ShowWallpaperList(const std::vector<std::string>& list,
+                           const std::string& current) override;
     void ShowSplash(int position) override;
     void CloseSplash() override;
     std::vector<std::string> MonitoredPrograms() override;

@@ -27,7 +27,8 @@ void TFolderListForm::Build() {
         text += Widen(path);
     }
     const HWND memo = AddChild(h, L"EDIT", L"", WS_VSCROLL | WS_HSCROLL | WS_TABSTOP |
-                               ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL,
+                               ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL |
+                               ES_NOHIDESEL,
                                0, 0, 10, 10, IDC_LIST_MEMO, font_.Get(), WS_EX_CLIENTEDGE);
     SendMessageW(memo, EM_SETLIMITTEXT, 0, 0);
     SetWindowTextW(memo, text.c_str());
@@ -35,11 +36,28 @@ void TFolderListForm::Build() {
              font_.Get());
     CentreOnScreen(h, Scale(kWidth), Scale(kHeight));
     Layout();
-    // Shown from its first line and column.
+    // Shown from its first line and column, or at the picture shown.
     SendMessageW(memo, EM_SETSEL, 0, 0);
     SendMessageW(memo, WM_VSCROLL, SB_TOP, 0);
+    MarkCurrent(memo);
     SendMessageW(memo, WM_HSCROLL, SB_LEFT, 0);
     SetFocus(GetDlgItem(h, IDOK));
+}
+
+void TFolderListForm::MarkCurrent(HWND memo) {
+    if (current_.empty()) return;
+    const auto found = std::find(list_.begin(), list_.end(), current_);
+    if (found == list_.end()) return;
+    const auto line = static_cast<WPARAM>(found - list_.begin());
+    const LRESULT start = SendMessageW(memo, EM_LINEINDEX, line, 0);
+    if (start < 0) return;
+    const LRESULT length = SendMessageW(memo, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
+    // The caret at the line's start, so that scrolling to it keeps the first column.
+    SendMessageW(memo, EM_SETSEL, static_cast<WPARAM>(start + length), start);
+    // A few lines of context above it where there are any.
+    const LRESULT first = SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0);
+    const LPARAM above = static_cast<LPARAM>(line) - 3 - first;
+    if (above > 0) SendMessageW(memo, EM_LINESCROLL, 0, above);
 }
 
 void TFolderListForm::Layout() {

@@ -194,7 +194,9 @@ void TKyrcMainForm::About2Click() { windows_.ShowAbout(); }
 
 void TKyrcMainForm::UpdateListPopClick() { chooser_.BuildWallpaperList(); }
 
-void TKyrcMainForm::ListUpPopClick() { windows_.ShowWallpaperList(chooser_.List().Items()); }
+void TKyrcMainForm::ListUpPopClick() {
+    windows_.ShowWallpaperList(chooser_.List().Items(), chooser_.CurrentWallpaper());
+}
 
 void TKyrcMainForm::SuspendPopClick() {
     if (Running()) {

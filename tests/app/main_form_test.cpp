@@ -106,8 +106,9 @@ public:
     void CancelSettings() override {}
     void ShowHelpContents() override { log.push_back("help"); }
     void ShowAbout() override { log.push_back("about"); }
-    void ShowWallpaperList(const std::vector<std::string>& list) override {
-        log.push_back("list " + std::to_string(list.size()));
+    void ShowWallpaperList(const std::vector<std::string>& list,
+                           const std::string& current) override {
+        log.push_back("list " + std::to_string(list.size()) + (current.empty() ? "" : " " + current));
     }
     void ShowSplash(int position) override { log.push_back("splash " + std::to_string(position)); }
     void CloseSplash() override { log.push_back("splash closed"); }
@@ -600,6 +601,9 @@ TEST_F(MainFormTest, ClearAndListCommands) {
     EXPECT_EQ(services.tip, "ZADAzirodo - (なし)");
     form.ListUpPopClick();
     EXPECT_TRUE(services.Logged("list 3"));
+    form.Timer1Timer(kForceTag);
+    form.ListUpPopClick();
+    EXPECT_TRUE(services.Logged("list 3 C:\\Pics\\a.bmp"));  // the picture shown is marked
 }
 
 TEST(MainFormRules, ChangeIntervalIsMinutesPlusOneMillisecond) {

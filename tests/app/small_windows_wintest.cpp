@@ -145,5 +145,35 @@ TEST(FolderListForm, ShowsTheListOneLineEach) {
     }
 }
 
+TEST(FolderListForm, MarksThePictureShownAndScrollsToIt) {
+    std::vector<std::string> list;
+    for (int i = 0; i < 200; ++i) list.push_back("C:\\壁紙\\" + std::to_string(1000 + i) + ".bmp");
+    const std::string& shown = list[150];
+    TFolderListForm form(list, shown);
+    WithWindow(L"#32770", L"壁紙リスト一覧", [&] { form.ShowModal(nullptr); }, [&](HWND dlg) {
+        const HWND memo = GetDlgItem(dlg, TFolderListForm::IDC_LIST_MEMO);
+        DWORD start = 0, end = 0;
+        SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, DWORD(SendMessageW(memo, EM_LINEINDEX, 150, 0)));
+        EXPECT_EQ(end - start, DWORD(Widen(shown).size()));
+        const LRESULT first = SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0);
+        EXPECT_LE(first, 150);
+        EXPECT_GT(first, 100);  // scrolled, with a few lines above it
+        Command(dlg, IDOK);
+    });
+    // A picture that has left the list marks nothing.
+    TFolderListForm gone(list, "C:\\壁紙\\gone.bmp");
+    WithWindow(L"#32770", L"壁紙リスト一覧", [&] { gone.ShowModal(nullptr); }, [&](HWND dlg) {
+        const HWND memo = GetDlgItem(dlg, TFolderListForm::IDC_LIST_MEMO);
+        DWORD start = 1, end = 1;
+        SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, end);
+        EXPECT_EQ(SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+        Command(dlg, IDOK);
+    });
+}
+
 }  // namespace
 }  // namespace kyrc

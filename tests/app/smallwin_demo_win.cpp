@@ -28,7 +28,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR command_line, int) {
         for (int i = 1; i <= 30; ++i)
             list.push_back("C:\\Users\\user\\Pictures\\壁紙\\風景\\photo_" + std::to_string(i) +
                            "_とても長いファイル名の例です_1920x1080.jpg");
-        TFolderListForm form(list);
+        TFolderListForm form(list, list[19]);  // the picture shown
         form.ShowModal(nullptr);
     } else if (what == L"splash") {
         TSplashForm splash;
