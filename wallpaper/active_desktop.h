@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/wp_style.h"
+#include "platform/active_desktop_object.h"
 
 namespace kyrc {
 
@@ -38,25 +39,6 @@ uint32_t AdApplyFlagsWord(TAdApplyFlags flags);
 
 // The shell's wallpaper style for a placement style; false for a value outside TWpStyle.
 bool AdWallpaperStyle(TWpStyle style, uint32_t& shell_style);
-
-// The record handed to SetWallpaperOptions.
-struct WallpaperOpt {
-    uint32_t dwSize = 8;
-    uint32_t dwStyle = 0;
-};
-
-// The created shell object. Results are HRESULTs: negative is a failure.
-class ActiveDesktopObject {
-public:
-    virtual ~ActiveDesktopObject() = default;
-    virtual int32_t ApplyChanges(uint32_t flags) = 0;
-    virtual int32_t GetWallpaper(std::u16string& file_name) = 0;
-    virtual int32_t SetWallpaper(const std::u16string& file_name) = 0;
-    virtual int32_t SetWallpaperOptions(const WallpaperOpt& options) = 0;
-};
-
-// Creates the shell object with its IActiveDesktop interface; nullptr when the shell has none.
-using ActiveDesktopFactory = std::function<std::unique_ptr<ActiveDesktopObject>()>;
 
 // Forwards the writer's calls to the shell object. Whether it is there is decided once, here:
 // an object that cannot even report its current wallpaper would fail every change, so such an

@@ -8,17 +8,10 @@
 #include "core/paths.h"
 #include "core/registry.h"
 #include "core/wp_style.h"
+#include "platform/desk_wallpaper.h"
 #include "wallpaper/active_desktop.h"
 
 namespace kyrc {
-
-// The system's wallpaper call: stores the path in the profile, redraws the desktop and tells
-// every window. An empty path removes the wallpaper. True when the system took it.
-class DeskWallpaperCall {
-public:
-    virtual ~DeskWallpaperCall() = default;
-    virtual bool SetDeskWallpaper(const std::string& path) = 0;
-};
 
 // Where the desktop values live, below HKEY_CURRENT_USER.
 constexpr const char* kDesktopKey = "Control Panel\\desktop";

@@ -1,19 +1,11 @@
 // The wallpaper writer on the real system.
 #pragma once
 
+#include "platform/desk_wallpaper_win.h"
 #include "platform/registry_win.h"
 #include "wallpaper/wallpaper_writer.h"
 
 namespace kyrc {
-
-// SystemParametersInfoW(SPI_SETDESKWALLPAPER) with the profile update and the broadcast.
-class Win32DeskWallpaper : public DeskWallpaperCall {
-public:
-    bool SetDeskWallpaper(const std::string& path) override;
-};
-
-// The file check of the real system: the file is there, is no folder and holds data.
-bool PictureFileHasData(const std::string& file_name);
 
 namespace detail {
 struct Win32WallpaperParts {

@@ -8,7 +8,7 @@
 
 #include "platform/registry_win.h"
 #include "platform/text_win.h"
-#include "wallpaper/active_desktop_win.h"
+#include "platform/active_desktop_object_win.h"
 #include "wallpaper/wallpaper_writer_win.h"
 
 namespace kyrc {

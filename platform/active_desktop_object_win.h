@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <unknwn.h>
 
-#include "wallpaper/active_desktop.h"
+#include "platform/active_desktop_object.h"
 
 namespace kyrc {
 namespace shellcom {

@@ -1,4 +1,4 @@
-#include "wallpaper/active_desktop_win.h"
+#include "platform/active_desktop_object_win.h"
 
 #include <vector>
 
