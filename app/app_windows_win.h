@@ -16,7 +16,7 @@
 #include "settings/proc_check_form_win.h"
 #include "settings/setting_form_win.h"
 #include "settings/settings_holder.h"
-#include "settings/system_folders.h"
+#include "platform/system_folders.h"
 
 namespace kyrc {
 

@@ -22,7 +22,7 @@
 #include "platform/timer_win.h"
 #include "platform/window_win.h"
 #include "settings/settings_holder.h"
-#include "settings/system_folders_win.h"
+#include "platform/system_folders_win.h"
 #include "shell/global_hotkey.h"
 #include "shell/tray_icon.h"
 #include "wallpaper/picture_prep.h"

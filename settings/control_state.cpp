@@ -21,6 +21,18 @@ CheckBoxState::CheckBoxState(ControlOwner& owner, const ControlPlace& place, boo
                              bool checked, bool group)
     : ControlState(owner, place, enabled), checked_(checked), group_(group) {}
 
+StateKinds CheckBoxState::Kinds() {
+    StateKinds kinds;
+    kinds.check_box = this;
+    return kinds;
+}
+
+StateKinds RadioButtonState::Kinds() {
+    StateKinds kinds = CheckBoxState::Kinds();
+    kinds.radio_button = this;
+    return kinds;
+}
+
 void CheckBoxState::SetChecked(bool checked) {
     if (checked_ == checked) return;
     checked_ = checked;
@@ -31,11 +43,23 @@ TrackBarState::TrackBarState(ControlOwner& owner, const ControlPlace& place, int
                              int position)
     : ControlState(owner, place), min_(min), max_(max), position_(position) {}
 
+StateKinds TrackBarState::Kinds() {
+    StateKinds kinds;
+    kinds.track_bar = this;
+    return kinds;
+}
+
 void TrackBarState::SetPosition(int position) {
     position = std::min(std::max(position, min_), max_);
     if (position_ == position) return;
     position_ = position;
     Changed(ChangeKind::Position);
+}
+
+StateKinds EditState::Kinds() {
+    StateKinds kinds;
+    kinds.edit = this;
+    return kinds;
 }
 
 void EditState::SetText(const std::string& text) {
@@ -50,6 +74,12 @@ SpinEditState::SpinEditState(ControlOwner& owner, const ControlPlace& place, boo
     text_ = std::to_string(Clamp(value));
 }
 
+StateKinds SpinEditState::Kinds() {
+    StateKinds kinds = EditState::Kinds();
+    kinds.spin_edit = this;
+    return kinds;
+}
+
 int SpinEditState::Clamp(int value) const {
     return std::min(std::max(value, min_value_), max_value_);
 }
@@ -61,6 +91,12 @@ void SpinEditState::SetValue(int value) { SetText(std::to_string(Clamp(value)));
 void SpinEditState::Exit() {
     const int value = Value();
     if (Clamp(value) != value) SetValue(value);
+}
+
+StateKinds ListBoxState::Kinds() {
+    StateKinds kinds;
+    kinds.list_box = this;
+    return kinds;
 }
 
 void ListBoxState::Clear() {
@@ -103,6 +139,12 @@ ItemIndexState::ItemIndexState(ControlOwner& owner, const ControlPlace& place, b
       item_index_(item_index),
       rule_(rule) {}
 
+StateKinds ItemIndexState::Kinds() {
+    StateKinds kinds;
+    kinds.item_index = this;
+    return kinds;
+}
+
 void ItemIndexState::SetItemIndex(int index) {
     if (rule_ == OutOfRange::Clamp) {
         index = std::min(std::max(index, -1), count_ - 1);
@@ -112,6 +154,12 @@ void ItemIndexState::SetItemIndex(int index) {
     if (item_index_ == index) return;
     item_index_ = index;
     Changed(ChangeKind::ItemIndex);
+}
+
+StateKinds HotKeyState::Kinds() {
+    StateKinds kinds;
+    kinds.hot_key = this;
+    return kinds;
 }
 
 void HotKeyState::SetHotKey(uint16_t shortcut, bool extended) {

@@ -15,6 +15,27 @@ namespace kyrc {
 enum class ChangeKind { Enabled, Checked, Position, Text, Items, ItemIndex, HotKey };
 
 class ControlState;
+class CheckBoxState;
+class RadioButtonState;
+class TrackBarState;
+class EditState;
+class SpinEditState;
+class ListBoxState;
+class ItemIndexState;
+class HotKeyState;
+
+// A state seen as each kind it is: a radio button is a check box too, a spin edit an edit.
+// The kinds it is not stay nullptr.
+struct StateKinds {
+    CheckBoxState* check_box = nullptr;
+    RadioButtonState* radio_button = nullptr;
+    TrackBarState* track_bar = nullptr;
+    EditState* edit = nullptr;
+    SpinEditState* spin_edit = nullptr;
+    ListBoxState* list_box = nullptr;
+    ItemIndexState* item_index = nullptr;
+    HotKeyState* hot_key = nullptr;
+};
 
 // Receives every change of the controls it owns, and lists them.
 class ControlOwner {
@@ -59,6 +80,9 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
 
+    // What the state is, typed; a plain control is none of the kinds.
+    virtual StateKinds Kinds() { return StateKinds{}; }
+
 protected:
     void Changed(ChangeKind kind) { owner_.ControlChanged(*this, kind); }
     ControlOwner& owner_;
@@ -80,6 +104,7 @@ public:
     void SetChecked(bool checked);
     // A group check box or group radio button (enables the siblings with its Tag).
     bool IsGroupControl() const { return group_; }
+    StateKinds Kinds() override;
 
 private:
     bool checked_;
@@ -91,6 +116,7 @@ private:
 class RadioButtonState : public CheckBoxState {
 public:
     using CheckBoxState::CheckBoxState;
+    StateKinds Kinds() override;
 };
 
 // A track bar; the position is kept within Min..Max.
@@ -101,6 +127,7 @@ public:
     int Max() const { return max_; }
     int Position() const { return position_; }
     void SetPosition(int position);
+    StateKinds Kinds() override;
 
 private:
     int min_, max_, position_;
@@ -112,6 +139,7 @@ public:
     using ControlState::ControlState;
     const std::string& Text() const { return text_; }
     void SetText(const std::string& text);
+    StateKinds Kinds() override;
 
 protected:
     std::string text_;
@@ -130,6 +158,7 @@ public:
     void SetValue(int value);
     // What the spin edit does when it loses the focus: a value out of range is brought in.
     void Exit();
+    StateKinds Kinds() override;
 
 private:
     int Clamp(int value) const;
@@ -150,6 +179,7 @@ public:
     int ItemIndex() const { return item_index_; }
     // An index outside the items selects nothing.
     void SetItemIndex(int index);
+    StateKinds Kinds() override;
 
 private:
     std::vector<std::string> items_;
@@ -167,6 +197,7 @@ public:
     int Count() const { return count_; }
     int ItemIndex() const { return item_index_; }
     void SetItemIndex(int index);
+    StateKinds Kinds() override;
 
 private:
     int count_, item_index_;
@@ -181,6 +212,7 @@ public:
     uint16_t HotKey() const { return hotkey_; }
     bool Extended() const { return extended_; }
     void SetHotKey(uint16_t shortcut, bool extended = false);
+    StateKinds Kinds() override;
 
 private:
     uint16_t hotkey_ = 0;

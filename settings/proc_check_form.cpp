@@ -50,13 +50,17 @@ SortedItems ListRunningProcesses(TToolHelp& tool_help) {
 void CheckProcList::Load(Registry& registry) {
     list_.Clear();
     try {
-        for (const std::string& item : LoadProcessList(registry)) list_.Add(item);
+        SetItems(LoadProcessList(registry));
     } catch (const ERegistryException&) {
         // A value we cannot read gives the default, as a missing one does; the error is told.
-        list_.Clear();
-        for (const std::string& item : SplitList(kDefaultProcessList)) list_.Add(item);
+        SetItems(SplitList(kDefaultProcessList));
         throw;
     }
+}
+
+void CheckProcList::SetItems(const std::vector<std::string>& items) {
+    list_.Clear();
+    for (const std::string& item : items) list_.Add(item);
 }
 
 void CheckProcList::Save(Registry& registry) const { SaveProcessList(registry, list_.Items()); }

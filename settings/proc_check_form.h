@@ -44,8 +44,10 @@ public:
     const std::vector<std::string>& Items() const { return list_.Items(); }
 
     // Clears, then the stored list (or the default), as stored. A store error propagates with
-    // the list left empty.
+    // the default list in place.
     void Load(Registry& registry);
+    // The items of a list read with the other settings, in sorted order.
+    void SetItems(const std::vector<std::string>& items);
     void Save(Registry& registry) const;
 
     // "->": the selected running program, unless an equal entry is there already; the new

@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include "core/errors.h"
 #include "platform/common_controls_win.h"
 #include "platform/error_box_win.h"
 #include "platform/text_win.h"
@@ -34,20 +35,27 @@ bool BrowseForProgram(HWND owner, std::string& path) {
     return !path.empty();
 }
 
+TProcCheckForm::TProcCheckForm(Registry& registry, CheckProcList& list)
+    : TProcCheckForm(registry, list, BindToolHelpFunctions(), &BrowseForProgram) {}
+
+TProcCheckForm::TProcCheckForm(Registry& registry, CheckProcList& list,
+                               std::unique_ptr<ToolHelpFunctions> functions, Browse browse)
+    : registry_(registry), help_(std::move(functions)), browse_(std::move(browse)), check_(list) {}
+
 TProcCheckForm::TProcCheckForm(Registry& registry)
     : TProcCheckForm(registry, BindToolHelpFunctions(), &BrowseForProgram) {}
 
 TProcCheckForm::TProcCheckForm(Registry& registry, std::unique_ptr<ToolHelpFunctions> functions,
                                Browse browse)
-    : registry_(registry), help_(std::move(functions)), browse_(std::move(browse)) {
-    FormCreate();
+    : TProcCheckForm(registry, own_, std::move(functions), std::move(browse)) {
+    try {
+        own_.Load(registry_);
+    } catch (const ERegistryException&) {
+        // The default list is in place; the settings load has told of the value.
+    }
 }
 
 TProcCheckForm::~TProcCheckForm() = default;
-
-void TProcCheckForm::FormCreate() {
-    RunGuarded([this] { check_.Load(registry_); });
-}
 
 void TProcCheckForm::ShowModal(HWND owner) {
     // No system menu, so no close box; Esc is the cancel button.
@@ -113,13 +121,22 @@ void TProcCheckForm::DeleteBtnClick() {
     if (selected >= 0 && check_.Delete(selected)) check_list_->Delete(selected);
 }
 
+// A store error is shown, and the dialog closes all the same.
 void TProcCheckForm::OkBtnClick() {
-    RunGuarded([this] { check_.Save(registry_); });
+    try {
+        check_.Save(registry_);
+    } catch (const ERegistryException& e) {
+        HandleException(e);
+    }
     EndDialog(Handle(), IDOK);
 }
 
 void TProcCheckForm::CancelBtnClick() {
-    RunGuarded([this] { check_.Load(registry_); });
+    try {
+        check_.Load(registry_);
+    } catch (const ERegistryException& e) {
+        HandleException(e);
+    }
     EndDialog(Handle(), IDCANCEL);
 }
 

@@ -11,8 +11,8 @@
 
 #include "core/registry.h"
 #include "platform/window_win.h"
-#include "settings/proc_check_form.h"
 #include "platform/form_layout_win.h"
+#include "settings/proc_check_form.h"
 #include "shell/scl_list_box_win.h"
 
 namespace kyrc {
@@ -36,9 +36,15 @@ public:
         IDC_CANCEL_BTN = IDCANCEL,
     };
 
-    // Loads the monitored list; a store error goes to the error box and leaves it empty.
-    explicit TProcCheckForm(Registry& registry);
+    // On the monitored list that the settings load read (SettingsHolder::CheckProcList),
+    // which the dialog edits in place.
+    TProcCheckForm(Registry& registry, CheckProcList& list);
     // With the snapshot functions (null: none) and the file dialog given.
+    TProcCheckForm(Registry& registry, CheckProcList& list,
+                   std::unique_ptr<ToolHelpFunctions> functions, Browse browse);
+    // With a list of its own, read from the store now. A value that cannot be read gives the
+    // default list; telling of it is the settings load's, which reads the value as well.
+    explicit TProcCheckForm(Registry& registry);
     TProcCheckForm(Registry& registry, std::unique_ptr<ToolHelpFunctions> functions,
                    Browse browse);
     ~TProcCheckForm() override;
@@ -52,7 +58,6 @@ protected:
     INT_PTR HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override;
 
 private:
-    void FormCreate();
     void Build();
     void ReloadBtnClick();
     void AddBtnClick();
@@ -64,7 +69,8 @@ private:
     Registry& registry_;
     TToolHelp help_;  // THelp
     Browse browse_;
-    CheckProcList check_;
+    CheckProcList own_;      // the list when the dialog was given none
+    CheckProcList& check_;   // CheckProcList
     GdiFont font_;
     std::unique_ptr<TSclListBox> current_list_;  // CurrentProcList
     std::unique_ptr<TSclListBox> check_list_;    // CheckProcList, mirroring check_

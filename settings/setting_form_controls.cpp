@@ -171,4 +171,11 @@ int HelpContextOf(const std::string& name) {
     return 0;
 }
 
+const std::vector<const char*>& ComboItems(const std::string& name) {
+    static const std::vector<const char*> splash(kSplashPositions,
+                                                 kSplashPositions + kSplashPositionCount);
+    static const std::vector<const char*> none;
+    return name == "SplashPosBox" ? splash : none;
+}
+
 }  // namespace kyrc

@@ -58,4 +58,7 @@ ControlPlace FormPlace(const char* name);
 // The help topic of a control: its own number or that of its nearest container; 0 for none.
 int HelpContextOf(const std::string& name);
 
+// The items of a drop-down list of the form, in order; none for any other control.
+const std::vector<const char*>& ComboItems(const std::string& name);
+
 }  // namespace kyrc

@@ -1,9 +1,10 @@
 // TSettingForm: the settings dialog "ZADAzirodoの設定", the window of the settings holder.
 //
 // The window exists only while the dialog is shown; the holder keeps the settings the whole
-// run. While shown, every user action goes into the holder through its setters, and every
-// change of the holder (its own rules included) comes back to the controls through its
-// listener. The flows of the buttons are those of settings/settings_store.h.
+// run. The controls are bound to the holder once, when the form is made (FormBinding); while
+// shown, every user action goes into the holder through its setters, and every change of the
+// holder (its own rules included) comes back to the controls through its listener. The flows
+// of the buttons are those of settings/settings_store.h.
 #pragma once
 
 #include <windows.h>
@@ -16,9 +17,12 @@
 
 #include "core/registry.h"
 #include "platform/handles_win.h"
+#include "platform/system_folders.h"
 #include "platform/window_win.h"
+#include "settings/hotkey_field_win.h"
+#include "settings/setting_form_binding_win.h"
+#include "settings/setting_form_pages_win.h"
 #include "settings/settings_holder.h"
-#include "settings/system_folders.h"
 #include "shell/scl_list_box_win.h"
 
 namespace kyrc {
@@ -48,8 +52,8 @@ public:
                  Callbacks callbacks, Icons icons = Icons{nullptr, nullptr});
     ~TSettingForm() override;
 
-    // The dialog's creation: the store into the holder (CreateSettings). A load error goes
-    // to the application's error box and the rest of the creation steps do not run.
+    // The dialog's creation: the store into the holder (CreateSettings). The values that could
+    // not be loaded are told in the application's error box, and the program goes on.
     void LoadAtStart(bool app_check_available);
 
     // Shows the dialog modally and returns when it is closed; when it is already open it is
@@ -62,42 +66,34 @@ public:
     void CancelModal();
 
     HWND Handle() const { return Dialog::Handle(); }
-    // The window of a control by its name (holder names, plus the frames and labels);
-    // nullptr while the dialog is not shown or for an unknown name.
+    // The window of a control by its name: the form's controls, the pages by their names, a
+    // spin edit's arrows as "name.UpDown"; nullptr while the dialog is not shown or for an
+    // unknown name.
     HWND Control(const std::string& name) const;
 
 private:
+    using Bound = FormBinding::Control;
+
     static void RegisterControlClasses();
-    class Page;
-    class HotKeyEdit;
     INT_PTR HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override;
-    // Messages of the page windows and of the dialog itself that concern the controls.
+    // The controls' messages, of the pages and of the dialog itself.
     bool ControlMessage(UINT msg, WPARAM wparam, LPARAM lparam, INT_PTR& result);
 
     void InitDialog();
-    void CreateControls();
     void Teardown();
     void Close(INT_PTR result);
-
-    void SyncAll();
-    void Mirror(ControlState& control, ChangeKind kind);
-    void MirrorEnabled(const ControlState& control);
-    void ShowPage(int index);
-    // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp turn the pages, round.
-    bool PageKey(const MSG& msg);
     void TurnPage(int step);
-    static LRESULT CALLBACK KeyFilter(int code, WPARAM wparam, LPARAM lparam);
 
     void OnCommand(int id, int code, HWND hwnd);
-    void OnHotKeyExit(HWND hwnd);
+    void LeaveEdit(Bound& control);
+    void LeaveHotKey(Bound& control);
     void CommitFocused();
-    void ReadHotKey(HWND hwnd);
     void OnHelp(const HELPINFO& info);
 
     void AddBtnClick();
     void DeleteBtnClick();
     void TempBrowseBtnClick();
-    void PanicBrouseClick(const std::string& sender);
+    void PanicBrouseClick(const char* title, EditState& edit);
     void UpdateBtnClick();
     void OKBtnClick();
     void CancelBtnClick();
@@ -106,29 +102,21 @@ private:
     Registry& registry_;
     const SystemFolders& folders_;
     Callbacks callbacks_;
+    FormBinding binding_;
+    std::map<int, std::function<void()>> clicks_;  // the buttons on the pages, by id
 
     bool modal_ = false;
-    bool closing_ = false;   // focus changes of the closing window are no edits
+    bool closing_ = false;  // focus changes of the closing window are no edits
     int listener_ = 0;
-    int syncing_ = 0;        // > 0 while the controls are written from the holder
-    int fixed_width_ = 0;    // FixedWidth, FixedHeight: the outer size at creation
+    int fixed_width_ = 0;  // FixedWidth, FixedHeight: the outer size at creation
     int fixed_height_ = 0;
     std::string last_picture_;
     const wchar_t* icon_names_[2];
     GdiFont font_;
     IconHandle icons_[2];
-    HWND tab_ = nullptr;
-    std::vector<std::unique_ptr<Page>> page_dialogs_;  // bound to their windows until they go
-    std::vector<HWND> pages_;
-    std::map<std::string, HWND> windows_;  // control name -> window
-    std::map<HWND, std::string> names_;    // window -> control name
+    SettingFormPages pages_;
     std::unique_ptr<TSclListBox> folder_list_;  // keeps FolderListBox's horizontal extent
-    std::vector<std::unique_ptr<HotKeyEdit>> hotkeys_;
+    std::vector<std::unique_ptr<HotKeyField>> hotkeys_;
 };
-
-// The hotkey control's value and the TShortCut code: HOTKEYF_SHIFT/CONTROL/ALT in the high
-// byte <-> scShift, scCtrl, scAlt; HOTKEYF_EXT is the extended mark.
-uint16_t ShortCutFromHotKeyValue(WORD value, bool& extended);
-WORD HotKeyValueFromShortCut(uint16_t shortcut, bool extended);
 
 }  // namespace kyrc

@@ -140,6 +140,21 @@ SettingsHolder::SettingsHolder()
              &EndChangeCheck, &EndAutoSet, &EndManSet, &SplashCheck, &SplashPosBox, &Com1,
              &Com2, &Com3, &Com4, &Com5})
         Wire(*c, &SettingsHolder::EndChangeCheckClick);
+
+    // The partners of the rules, found once: every radio button's siblings, and the
+    // controls that each group control enables.
+    for (ControlState* c : Controls()) {
+        const StateKinds kinds = c->Kinds();
+        for (ControlState* other : Controls()) {
+            if (other == c || other->Parent() != c->Parent()) continue;
+            if (kinds.radio_button && other->Kinds().radio_button)
+                radio_siblings_[c].push_back(other->Kinds().radio_button);
+            // ActiveTag0 is off for every group control of the form.
+            if (kinds.check_box && kinds.check_box->IsGroupControl() && c->Tag() != 0 &&
+                other->Tag() == c->Tag())
+                tag_groups_[c].push_back(other);
+        }
+    }
 }
 
 #undef KYRC_FORM_CONTROL
@@ -177,12 +192,10 @@ void SettingsHolder::ControlChanged(ControlState& control, ChangeKind kind) {
         // EStretchCheck with their page's rule, which has the last word.
         if (&control == &SCenterRadio) UpdateStartPage();
         if (&control == &ECenterRadio) UpdateEndPage();
-        if (button.Checked() && dynamic_cast<RadioButtonState*>(&control)) {
-            for (ControlState* c : Controls()) {
-                auto* radio = dynamic_cast<RadioButtonState*>(c);
-                if (radio && radio != &control && radio->Parent() == control.Parent())
-                    radio->SetChecked(false);
-            }
+        if (button.Checked()) {
+            const auto siblings = radio_siblings_.find(&control);
+            if (siblings != radio_siblings_.end())
+                for (RadioButtonState* radio : siblings->second) radio->SetChecked(false);
         }
     }
     const auto handler = handlers_.find(&control);
@@ -190,11 +203,9 @@ void SettingsHolder::ControlChanged(ControlState& control, ChangeKind kind) {
 }
 
 void SettingsHolder::EnableGroup(const ControlState& self, bool enable) {
-    if (self.Tag() == 0) return;  // ActiveTag0 is off for every group control of the form
-    for (ControlState* c : Controls()) {
-        if (c != &self && c->Parent() == self.Parent() && c->Tag() == self.Tag())
-            c->SetEnabled(enable);
-    }
+    const auto group = tag_groups_.find(&self);
+    if (group == tag_groups_.end()) return;
+    for (ControlState* c : group->second) c->SetEnabled(enable);
 }
 
 TWpStyle SettingsHolder::GetPanicStyle() const { return GivenStyle(PTileRadio, PStretchCheck); }

@@ -35,6 +35,7 @@
 
 #include "core/wp_style.h"
 #include "settings/control_state.h"
+#include "settings/proc_check_form.h"
 
 namespace kyrc {
 
@@ -180,6 +181,10 @@ public:
     ControlState UpdateBtn;
     ControlState HelpBtn;
 
+    // The monitored programs of TProcCheckForm, read with the settings at the creation and
+    // kept by that dialog (its OK saves them, its cancel reads them again).
+    kyrc::CheckProcList CheckProcList;
+
 private:
     using Handler = void (SettingsHolder::*)();
     void ControlChanged(ControlState& control, ChangeKind kind) override;
@@ -190,6 +195,8 @@ private:
     void UpdateTimerControls();
 
     std::map<const ControlState*, Handler> handlers_;
+    std::map<const ControlState*, std::vector<RadioButtonState*>> radio_siblings_;
+    std::map<const ControlState*, std::vector<ControlState*>> tag_groups_;
     std::map<int, Listener> listeners_;
     int next_listener_ = 1;
 };

@@ -127,8 +127,11 @@ std::string DefaultTempFolder(const SystemFolders& folders) {
     return JoinPath(folder, "KYRCTEMP");
 }
 
-std::vector<std::string> LoadSettings(SettingsHolder& h, Registry& registry,
-                                      const SystemFolders& folders) {
+namespace {
+
+// LoadSettings, with the monitored programs (the last value of the store) when asked.
+std::vector<std::string> LoadStore(SettingsHolder& h, Registry& registry,
+                                   const SystemFolders& folders, bool with_process_list) {
     std::vector<std::string> problems;
     {
         const RegIniFile store(registry, kStoreKey);
@@ -175,6 +178,9 @@ std::vector<std::string> LoadSettings(SettingsHolder& h, Registry& registry,
 
         LoadOnEvent(ini, h, kStartControls);
         LoadOnEvent(ini, h, kEndControls);
+        if (with_process_list)
+            h.CheckProcList.SetItems(
+                SplitList(ini.ReadString(kOthers, "Process", kDefaultProcessList)));
         problems = std::move(ini.problems);
     }
 
@@ -185,6 +191,13 @@ std::vector<std::string> LoadSettings(SettingsHolder& h, Registry& registry,
     }
     if (h.TempFolderEdit.Text().empty()) h.TempFolderEdit.SetText(DefaultTempFolder(folders));
     return problems;
+}
+
+}  // namespace
+
+std::vector<std::string> LoadSettings(SettingsHolder& h, Registry& registry,
+                                      const SystemFolders& folders) {
+    return LoadStore(h, registry, folders, false);
 }
 
 void SaveSettings(const SettingsHolder& h, Registry& registry) {
@@ -244,7 +257,7 @@ void SaveProcessList(Registry& registry, const std::vector<std::string>& items) 
 
 void CreateSettings(SettingsHolder& holder, Registry& registry, const SystemFolders& folders,
                     bool app_check_available) {
-    const std::vector<std::string> problems = LoadSettings(holder, registry, folders);
+    const std::vector<std::string> problems = LoadStore(holder, registry, folders, true);
     holder.AfterLoad(app_check_available);
     ThrowProblems(problems);
 }

@@ -12,7 +12,7 @@
 #include "core/registry.h"
 #include "kyrc_version.h"
 #include "settings/settings_holder.h"
-#include "settings/system_folders.h"
+#include "platform/system_folders.h"
 
 namespace kyrc {
 
@@ -64,8 +64,9 @@ void SaveProcessList(Registry& registry, const std::vector<std::string>& items);
 
 // ---- the settings dialog's flows, without the dialog ----
 
-// The dialog's creation: LoadSettings, then holder.AfterLoad. Values that could not be
-// loaded are then thrown as one ERegistryException, a line each (the dialog shows it).
+// The dialog's creation: LoadSettings together with the monitored programs (Process, into
+// holder.CheckProcList), then holder.AfterLoad. Values that could not be loaded are then
+// thrown as one ERegistryException, a line each (the dialog shows it).
 void CreateSettings(SettingsHolder& holder, Registry& registry, const SystemFolders& folders,
                     bool app_check_available);
 

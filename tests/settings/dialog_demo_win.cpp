@@ -11,7 +11,7 @@
 #include "platform/registry_win.h"
 #include "settings/pickers_win.h"
 #include "settings/setting_form_win.h"
-#include "settings/system_folders_win.h"
+#include "platform/system_folders_win.h"
 
 namespace {
 kyrc::TSettingForm* g_form = nullptr;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/memory_registry.h"
+#include "platform/system_folders_win.h"
 #include "settings/proc_check_form_win.h"
+#include "settings/setting_form_win.h"
 #include "tests/wine/dialog_driver.h"
 #include "tests/wine/win_test_support.h"
 
@@ -119,10 +121,21 @@ TEST(ProcCheckForm, StoreErrorsGoToTheErrorBoxAndTheDialogGoesOn) {
     MemoryRegistry registry;
     registry.CreateKey(kOthers)->WriteValue(RegValue{"Process", regtype::kSz, StringData("A.EXE;")});
     registry.FailRead(kOthers, "Process");
-    TProcCheckForm form(registry, nullptr, nullptr);  // no snapshot functions either
+    // The settings load reads the list with the other values and tells of it in its box.
+    SettingsHolder holder;
+    Win32SystemFolders folders;
+    TSettingForm settings(holder, registry, folders, {});
+    settings.LoadAtStart(true);
     ASSERT_EQ(errors.texts.size(), 1u);
+    EXPECT_NE(errors.texts[0].find("'Others\\Process' の取得に失敗しました"), std::string::npos)
+        << errors.texts[0];
+    TProcCheckForm form(registry, holder.CheckProcList, nullptr, nullptr);  // no snapshot either
+    EXPECT_EQ(errors.texts.size(), 1u);  // no second box
     // An unreadable list gives the default one, as a missing one does.
     EXPECT_EQ(form.Items(), (std::vector<std::string>{"DEFRAG.EXE", "SCANDSKW.EXE"}));
+    TProcCheckForm alone(registry, nullptr, nullptr);  // a list of its own, read quietly
+    EXPECT_EQ(alone.Items(), form.Items());
+    EXPECT_EQ(errors.texts.size(), 1u);
     registry.FailWrite(kOthers, "Process");
     WithWindow(L"#32770", L"監視するｱﾌﾟﾘｹｰｼｮﾝの登録", [&] { form.ShowModal(nullptr); },
                [&](HWND dlg) {

@@ -29,7 +29,7 @@
 #include "settings/setting_form_controls.h"
 #include "settings/setting_form_win.h"
 #include "settings/settings_store.h"
-#include "settings/system_folders_win.h"
+#include "platform/system_folders_win.h"
 #include "tests/wine/win_test_support.h"
 
 namespace kyrc {

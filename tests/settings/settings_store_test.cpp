@@ -586,6 +586,37 @@ TEST_F(SettingsStoreTest, ProcessListKeepsMissingApartFromEmpty) {
     EXPECT_EQ(Stored("Others", "Process"), "X.EXE;X.EXE;表.EXE;");
 }
 
+TEST_F(SettingsStoreTest, CreationReadsTheMonitoredProgramsWithTheSettingsInOneReport) {
+    CreateSettings(h, reg, folders, true);
+    EXPECT_EQ(h.CheckProcList.Items(), (std::vector<std::string>{"DEFRAG.EXE", "SCANDSKW.EXE"}));
+    Put("Others", "Process", "b.exe;A.EXE;");
+    SettingsHolder stored;
+    CreateSettings(stored, reg, folders, true);
+    EXPECT_EQ(stored.CheckProcList.Items(), (std::vector<std::string>{"A.EXE", "b.exe"}));
+
+    // A bad list costs only itself and is told with the other bad values, in one error.
+    PutRaw("Standard", "Interval", regtype::kDword, {10, 0, 0, 0});
+    PutRaw("Others", "Process", regtype::kDword, {1, 0, 0, 0});
+    SettingsHolder bad;
+    try {
+        CreateSettings(bad, reg, folders, true);
+        FAIL() << "no error";
+    } catch (const ERegistryException& e) {
+        EXPECT_STREQ(e.what(),
+                     "'Standard\\Interval' のデータ型が不正です\n'Others\\Process' のデータ型が不正です");
+    }
+    EXPECT_EQ(bad.CheckProcList.Items(), (std::vector<std::string>{"DEFRAG.EXE", "SCANDSKW.EXE"}));
+
+    // The settings dialog's own load and cancel leave the list to the list's dialog.
+    bad.CheckProcList.AddFile("C:\\x.exe");
+    bad.MarkModified();
+    EXPECT_THROW(CancelSettings(bad, reg, folders), ERegistryException);
+    EXPECT_EQ(bad.CheckProcList.Items(),
+              (std::vector<std::string>{"DEFRAG.EXE", "SCANDSKW.EXE", "X.EXE"}));
+    EXPECT_EQ(LoadSettings(bad, reg, folders).size(), 1u);
+    EXPECT_EQ(bad.CheckProcList.Items().size(), 3u);
+}
+
 TEST_F(SettingsStoreTest, CancelReloadsOnlyUnappliedChanges) {
     Put("Standard", "Interval", "20");
     CreateSettings(h, reg, folders, true);

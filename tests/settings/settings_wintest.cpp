@@ -10,7 +10,7 @@
 #include "platform/text_win.h"
 #include "core/paths.h"
 #include "settings/settings_store.h"
-#include "settings/system_folders_win.h"
+#include "platform/system_folders_win.h"
 
 namespace kyrc {
 namespace {

@@ -1,7 +1,7 @@
 // The system folders through the W API.
 #pragma once
 
-#include "settings/system_folders.h"
+#include "platform/system_folders.h"
 
 namespace kyrc {
 

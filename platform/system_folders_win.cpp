@@ -1,4 +1,4 @@
-#include "settings/system_folders_win.h"
+#include "platform/system_folders_win.h"
 
 #include <windows.h>
 
