@@ -2,7 +2,7 @@
 
 namespace kyrc {
 
-SplashPoint SplashOrigin(const SplashRect& area, int position, int width, int height,
+SplashPoint SplashOrigin(const DisplayRect& area, int position, int width, int height,
                          int screen_width, int screen_height) {
     switch (position) {
         case spTopLeft: return {area.left, area.top};

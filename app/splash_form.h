@@ -1,14 +1,9 @@
 // Where the splash notice goes: a SplashPosBox index against an area of the screen.
 #pragma once
 
-namespace kyrc {
+#include "platform/displays.h"
 
-struct SplashRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
+namespace kyrc {
 
 struct SplashPoint {
     int x = 0;
@@ -21,7 +16,7 @@ enum SplashPosition { spCenter = 0, spTopLeft = 1, spTopRight = 2, spBottomLeft 
 
 // Top-left corner of a form of width x height: the corners of area flush with its edges,
 // centred on the screen (screen_width x screen_height) for 0 and any index outside 0 to 4.
-SplashPoint SplashOrigin(const SplashRect& area, int position, int width, int height,
+SplashPoint SplashOrigin(const DisplayRect& area, int position, int width, int height,
                          int screen_width, int screen_height);
 
 }  // namespace kyrc

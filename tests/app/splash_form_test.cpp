@@ -7,7 +7,7 @@ namespace kyrc {
 namespace {
 
 TEST(SplashOrigin, FivePositionsOnAKnownScreen) {
-    const SplashRect screen{0, 0, 1024, 768};
+    const DisplayRect screen{0, 0, 1024, 768};
     struct Case { int position; int x, y; } cases[] = {
         {0, 408, 352}, {1, 0, 0}, {2, 816, 0}, {3, 0, 705}, {4, 816, 705},
         {-1, 408, 352}, {5, 408, 352}, {99, 408, 352},
@@ -21,7 +21,7 @@ TEST(SplashOrigin, FivePositionsOnAKnownScreen) {
     EXPECT_EQ(p.x, 592);
     EXPECT_EQ(p.y, 537);
     // An area that is not the whole screen: corners follow the area, the centre the screen.
-    const SplashRect area{100, 50, 600, 450};
+    const DisplayRect area{100, 50, 600, 450};
     EXPECT_EQ(SplashOrigin(area, 2, 208, 63, 1024, 768).x, 392);
     EXPECT_EQ(SplashOrigin(area, 3, 208, 63, 1024, 768).y, 387);
     EXPECT_EQ(SplashOrigin(area, 0, 208, 63, 1024, 768).x, 408);
