@@ -7,7 +7,8 @@
 # the position signed either way (1280x1024-1280+0), with a trailing * on the primary, which
 # must be at +0+0 where Windows puts it; "off" is an output switched off. The n-th entry is
 # output DUMMY<n-1>; the outputs after the last entry are off. Wine names the primary
-# \\.\DISPLAY1 and the others \\.\DISPLAY2... in the order of their outputs.
+# \\.\DISPLAY1 and the other outputs \\.\DISPLAY2 and up in their order (one switched off
+# keeps its number).
 #   1920x1080+0+0*,1280x1024-1280+0    the primary, and a second monitor to its left
 #   1920x1080+0+0*,off                 the second one switched off
 #   1920x1080+0+0*,1024x768+448+1080   the second one below the primary
@@ -75,7 +76,7 @@ EOF
     monitors_display=$disp
     export DISPLAY=:$disp
     for _ in $(seq 50); do
-        xrandr -q >/dev/null 2>&1 && break
+        xrandr --current >/dev/null 2>&1 && break
         sleep 0.1
     done
     monitors_layout "$layout"
@@ -91,18 +92,21 @@ monitors_stop() {
     if kill -0 "$monitors_pid" 2>/dev/null; then
         kill -9 "$monitors_pid" 2>/dev/null
         wait "$monitors_pid" 2>/dev/null
-        # What Xorg removes itself on a clean end.
-        rm -f "/tmp/.X$monitors_display-lock" "/tmp/.X11-unix/X$monitors_display"
+        # What Xorg removes itself on a clean end, if still ours.
+        local lock=/tmp/.X$monitors_display-lock
+        if [ "$(tr -d ' \n' < "$lock" 2>/dev/null)" = "$monitors_pid" ]; then
+            rm -f "$lock" "/tmp/.X11-unix/X$monitors_display"
+        fi
     fi
     wait "$monitors_pid" 2>/dev/null
     monitors_pid=
 }
 
-# monitors_mode OUTPUT WxH: OUTPUT can take a mode of that size; one is made for a size that
-# the server does not list (60 Hz, blanking the dummy driver accepts).
+# monitors_mode OUTPUT WxH LISTING: OUTPUT can take a mode of that size; one is made for a size
+# that the server does not list (60 Hz, blanking the dummy driver accepts). LISTING is what
+# xrandr printed before, with the names of the modes made since put ahead of it.
 monitors_mode() {
-    local output=$1 mode=$2 w=${2%x*} h=${2#*x} listing
-    listing=$(xrandr -q)
+    local output=$1 mode=$2 listing=$3 w=${2%x*} h=${2#*x}
     # Listed under an output, or on its own once made.
     if ! grep -Eq "^ +$mode( |\$)" <<< "$listing"; then
         local ht=$((w + 160)) vt=$((h + 30)) khz
@@ -162,7 +166,10 @@ monitors_layout() {
     fi
 
     local listing outputs
-    listing=$(xrandr -q) || { echo "monitors: no X server at DISPLAY=$DISPLAY" >&2; return 1; }
+    if ! listing=$(xrandr --current); then
+        echo "monitors: no X server at DISPLAY=${DISPLAY:-}" >&2
+        return 1
+    fi
     outputs=$(grep -c '^DUMMY' <<< "$listing")
     if [ "$n" -gt "$outputs" ]; then
         echo "monitors: '$layout' has more monitors than the $outputs outputs" >&2
@@ -172,7 +179,8 @@ monitors_layout() {
     local -a args=(--fb "$((max_x - min_x))x$((max_y - min_y))")
     for ((i = 0; i < outputs; i++)); do
         if [ -n "${ws[i]:-}" ]; then
-            monitors_mode "DUMMY$i" "${ws[i]}x${hs[i]}" || return 1
+            monitors_mode "DUMMY$i" "${ws[i]}x${hs[i]}" "$listing" || return 1
+            listing="   ${ws[i]}x${hs[i]} (made)"$'\n'$listing  # ahead of every output
             args+=(--output "DUMMY$i" --mode "${ws[i]}x${hs[i]}"
                 --pos "$((xs[i] - min_x))x$((ys[i] - min_y))")
             [ "$i" -eq "$primary" ] && args+=(--primary)

@@ -4,9 +4,10 @@
 # or run.sh --shell SCRIPT [ARGS...]: runs a bash script with WINEPREFIX (and DISPLAY) set, so
 # that several programs can share one prefix.
 # KYRC_WINE_TEMPLATE names the template prefix (made by scripts/wine-prefix.sh).
-# KYRC_MONITORS=LAYOUT runs on several monitors instead (tests/wine/monitors.sh: Xorg's dummy
-# driver, e.g. "1920x1080+0+0*,1280x1024-1280+0"); a program run there may then ask for other
-# layouts on its standard output, and a script sources monitors.sh for monitors_layout.
+# KYRC_MONITORS=LAYOUT runs on several monitors instead of Xvfb (tests/wine/monitors.sh: Xorg's
+# dummy driver, e.g. "1920x1080+0+0*,1280x1024-1280+0"). A program run there then has the
+# harness on its standard input and may ask it for other layouts; a script sources monitors.sh
+# for monitors_layout.
 set -uo pipefail
 template=${KYRC_WINE_TEMPLATE:?KYRC_WINE_TEMPLATE is not set}
 run_dir=$(mktemp -d "${KYRC_WINE_TMP:-$(dirname "$template")}/run.XXXXXX")
