@@ -1,5 +1,5 @@
-// The monitors as Windows reports them, asked again at every call: the only code of ours that
-// asks the system for screen or monitor geometry.
+// The monitors as Windows reports them, asked again at every call: where the program asks the
+// system for screen and monitor geometry.
 #pragma once
 
 #include <windows.h>
