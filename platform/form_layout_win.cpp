@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/displays_win.h"
+
 namespace kyrc {
 
 int SystemDpi() {
@@ -76,8 +78,9 @@ HWND AddChild(HWND parent, const wchar_t* window_class, const wchar_t* text, DWO
 }
 
 void CentreOnScreen(HWND window, int width, int height) {
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    const DisplayRect screen = PrimaryMonitor(SystemDisplays()).bounds;
+    const int x = screen.left + (screen.Width() - width) / 2;
+    const int y = screen.top + (screen.Height() - height) / 2;
     SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -41,7 +41,7 @@ private:
 HWND AddChild(HWND parent, const wchar_t* window_class, const wchar_t* text, DWORD style,
               int x, int y, int width, int height, int id, HFONT font, DWORD ex_style = 0);
 
-// Gives the window this outer size in pixels, centred on the screen.
+// Gives the window this outer size in pixels, centred on the primary monitor.
 void CentreOnScreen(HWND window, int width, int height);
 
 // Gives the window a client area of 96-DPI size and centres it on the screen.

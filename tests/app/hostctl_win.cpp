@@ -27,6 +27,15 @@
 //   hostctl handles CLASS                  prints the system handles of the window's process
 //   hostctl procwindows CLASS              prints how many top-level windows its process has
 //   hostctl list CLASS                     lists them: class, visible, rectangle, title
+//   hostctl displaychange CLASS            posts WM_DISPLAYCHANGE as the system sends it after
+//                                          a layout change: the bits per pixel, the primary
+//                                          monitor's width and height
+//   hostctl monitors                       lists the monitors in the system's order: device,
+//                                          rectangle, "work" and work area, "primary"; then
+//                                          "virtual" and the virtual screen
+//   hostctl listen CLASS SECONDS           a window of CLASS that prints the WM_DISPLAYCHANGE
+//                                          it gets ("displaychange BPP WxH") and ends then,
+//                                          or fails after SECONDS
 // Numbers are decimal or 0x hex. Exit status: 0 done, 1 timed out or not found, 2 usage.
 #include <windows.h>
 
@@ -298,6 +307,71 @@ int ProcWindows(const wchar_t* cls, bool list) {
     return 0;
 }
 
+int DisplayChange(const wchar_t* cls) {
+    const HWND window = FindWindowW(cls, nullptr);
+    if (!window) return 1;
+    const HDC screen = GetDC(nullptr);
+    const int bits = GetDeviceCaps(screen, BITSPIXEL);
+    ReleaseDC(nullptr, screen);
+    return PostMessageW(window, WM_DISPLAYCHANGE, static_cast<WPARAM>(bits),
+                        MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)))
+               ? 0
+               : 1;
+}
+
+BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info)) return TRUE;
+    const RECT& r = info.rcMonitor;
+    const RECT& w = info.rcWork;
+    std::printf("%s %ld,%ld-%ld,%ld work %ld,%ld-%ld,%ld%s\n", Utf8(info.szDevice).c_str(), r.left,
+                r.top, r.right, r.bottom, w.left, w.top, w.right, w.bottom,
+                (info.dwFlags & MONITORINFOF_PRIMARY) ? " primary" : "");
+    return TRUE;
+}
+
+int Monitors() {
+    EnumDisplayMonitors(nullptr, nullptr, &PrintMonitor, 0);
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    std::printf("virtual %d,%d-%d,%d\n", x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                y + GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    return 0;
+}
+
+LRESULT CALLBACK ListenProc(HWND window, UINT msg, WPARAM wparam, LPARAM lparam) {
+    if (msg == WM_DISPLAYCHANGE) {
+        std::printf("displaychange %u %ux%u\n", static_cast<unsigned>(wparam),
+                    static_cast<unsigned>(LOWORD(lparam)), static_cast<unsigned>(HIWORD(lparam)));
+        std::fflush(stdout);
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(window, msg, wparam, lparam);
+}
+
+int Listen(const wchar_t* cls, const wchar_t* seconds) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &ListenProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = cls;
+    if (!RegisterClassW(&wc)) return 1;
+    // Top-level and hidden, so that FindWindowW finds it as it finds the program's own.
+    if (!CreateWindowExW(WS_EX_TOOLWINDOW, cls, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                         wc.hInstance, nullptr))
+        return 1;
+    const DWORD until = GetTickCount() + static_cast<DWORD>(Number(seconds) * 1000);
+    MSG msg;
+    while (static_cast<LONG>(GetTickCount() - until) < 0) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return 0;
+            DispatchMessageW(&msg);
+        }
+    }
+    return 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -320,7 +394,12 @@ int wmain(int argc, wchar_t** argv) {
     if (mode == L"handles" && argc == 3) return Handles(argv[2]);
     if (mode == L"procwindows" && argc == 3) return ProcWindows(argv[2], false);
     if (mode == L"list" && argc == 3) return ProcWindows(argv[2], true);
-    std::fprintf(stderr, "usage: hostctl post|count|wait|gone|tray|windows|front|box|hotkey|"
-                         "center|page|ok|hold|repeat|ping|handles|procwindows|list ...\n");
+    if (mode == L"displaychange" && argc == 3) return DisplayChange(argv[2]);
+    if (mode == L"monitors" && argc == 2) return Monitors();
+    if (mode == L"listen" && argc == 4) return Listen(argv[2], argv[3]);
+    std::fprintf(stderr,
+                 "usage: hostctl post|count|wait|gone|tray|windows|front|box|hotkey|"
+                 "center|page|ok|hold|repeat|ping|handles|procwindows|list|"
+                 "displaychange|monitors|listen ...\n");
     return 2;
 }
