@@ -5,6 +5,8 @@
 #include <shellapi.h>
 #include <wtsapi32.h>
 
+#include <cstddef>
+
 #include "platform/handles_win.h"
 #include "platform/text_win.h"
 #include "platform/window_system_win.h"
@@ -50,6 +52,8 @@ struct WtsInfoEx {
         WtsInfoExLevel1 WTSInfoExLevel1;
     } Data;
 };
+static_assert(offsetof(WtsInfoEx, Data) == 8 && sizeof(WtsInfoEx) == 232,
+              "WTSINFOEXW as both kinds of Windows lay it out");
 
 class Win32UserNotification final : public UserNotificationSource {
 public:
