@@ -9,11 +9,32 @@ namespace kyrc {
 
 WallpaperChooser::WallpaperChooser(PathCollation collation, const DirectoryEnumerator& dir,
                                    const Clock& clock, SourceReader sources)
-    : list_(std::move(collation)), dir_(dir), clock_(clock), sources_(std::move(sources)) {}
+    : collation_(collation),
+      list_(std::move(collation)),
+      dir_(dir),
+      clock_(clock),
+      sources_(std::move(sources)) {}
 
 void WallpaperChooser::BuildWallpaperList() {
     const WallpaperSources from = sources_();
     kyrc::BuildWallpaperList(list_, dir_, from.folders, from.jpeg_enabled);
+    if (filter_) filter_(list_);
+}
+
+void WallpaperChooser::Resume(const ResumeState& state, int order) {
+    current_ = state.last_picture;
+    if (order != poShuffle || state.round_left.empty()) return;
+    WallpaperList left(collation_);
+    left.Assign(state.round_left);
+    list_.RemoveIf([&left](const std::string& path) { return left.IndexOf(path) < 0; });
+    if (list_.Empty()) BuildWallpaperList();
+}
+
+ResumeState WallpaperChooser::StateToResume(int order) const {
+    ResumeState state;
+    state.last_picture = current_;
+    if (order == poShuffle) state.round_left = list_.Items();
+    return state;
 }
 
 int WallpaperChooser::DrawOtherThanCurrent(int n) {

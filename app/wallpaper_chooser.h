@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/random_pick.h"
+#include "app/resume_state.h"
 #include "app/wallpaper_files.h"
 #include "app/wallpaper_list.h"
 
@@ -28,13 +29,27 @@ struct WallpaperSources {
 class WallpaperChooser {
 public:
     using SourceReader = std::function<WallpaperSources()>;
+    // Runs on the list after every build (such as taking out the excluded pictures).
+    using ListFilter = std::function<void(WallpaperList&)>;
 
     // The references must outlive the chooser.
     WallpaperChooser(PathCollation collation, const DirectoryEnumerator& dir, const Clock& clock,
                      SourceReader sources);
 
-    // Empties the list and fills it from the folders as they stand now.
+    // Empties the list and fills it from the folders as they stand now, then runs the
+    // filter.
     void BuildWallpaperList();
+
+    // None by default. Takes effect at the next build.
+    void SetListFilter(ListFilter filter) { filter_ = std::move(filter); }
+
+    // Goes on from a state an earlier run kept, over the list built now: the picture shown
+    // last becomes the current one, and in shuffle order the list keeps only this round's
+    // pictures not yet shown (the whole list again when none of them is left in it).
+    void Resume(const ResumeState& state, int order);
+
+    // The state to go on from later: the current picture and, in shuffle order, the list.
+    ResumeState StateToResume(int order) const;
 
     // The next picture by order (an item index of the order group), or "" when there is none:
     // the list is empty, or no order is selected and the current picture is not in the list.
@@ -51,11 +66,13 @@ public:
 private:
     int DrawOtherThanCurrent(int n);
 
+    PathCollation collation_;
     WallpaperList list_;
     std::string current_;
     const DirectoryEnumerator& dir_;
     const Clock& clock_;
     SourceReader sources_;
+    ListFilter filter_;
     RandomGenerator random_;
 };
 

@@ -99,4 +99,11 @@ void WallpaperList::Delete(int index) {
     items_.erase(items_.begin() + index);
 }
 
+int WallpaperList::RemoveIf(const std::function<bool(const std::string&)>& drop) {
+    const auto kept = std::remove_if(items_.begin(), items_.end(), drop);
+    const auto removed = items_.end() - kept;
+    items_.erase(kept, items_.end());
+    return static_cast<int>(removed);
+}
+
 }  // namespace kyrc

@@ -48,6 +48,9 @@ public:
     // Removes the entry equal to path; false when there is none.
     bool Remove(const std::string& path);
     void Delete(int index);
+    // Removes every entry for which drop holds, keeping the order of the rest, in one pass;
+    // the number removed.
+    int RemoveIf(const std::function<bool(const std::string&)>& drop);
     void Clear() { items_.clear(); }
 
     int Count() const { return static_cast<int>(items_.size()); }

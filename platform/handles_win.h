@@ -3,6 +3,7 @@
 
 #include <windows.h>
 #include <objbase.h>
+#include <wtsapi32.h>
 
 #include "core/unique_handle.h"
 
@@ -98,6 +99,21 @@ struct CoTaskMemory {
     static void Close(Handle h) noexcept { CoTaskMemFree(h); }
 };
 
+// A desktop of OpenDesktopW or OpenInputDesktop.
+struct Desktop {
+    using Handle = HDESK;
+    static Handle Invalid() noexcept { return nullptr; }
+    static void Close(Handle h) noexcept { CloseDesktop(h); }
+};
+
+// Memory that the terminal services functions hand out (link wtsapi32).
+template <typename Pointer>
+struct WtsMemory {
+    using Handle = Pointer;
+    static Handle Invalid() noexcept { return nullptr; }
+    static void Close(Handle h) noexcept { WTSFreeMemory(h); }
+};
+
 }  // namespace handle_traits
 
 using KernelHandle = UniqueHandle<handle_traits::Kernel>;
@@ -116,6 +132,9 @@ using HookHandle = UniqueHandle<handle_traits::Hook>;
 using LocalMemory = UniqueHandle<handle_traits::LocalMemory>;
 template <typename Pointer>
 using CoTaskMemory = UniqueHandle<handle_traits::CoTaskMemory<Pointer>>;
+using DesktopHandle = UniqueHandle<handle_traits::Desktop>;
+template <typename Pointer>
+using WtsMemory = UniqueHandle<handle_traits::WtsMemory<Pointer>>;
 
 // GetDC(window), released to that window.
 inline WindowDc GetWindowDc(HWND window) {

@@ -52,6 +52,20 @@ public:
     virtual bool CreateDirectoryAt(const std::string& path) = 0;
 };
 
+// Whether a file is there; injected so tests need no files.
+class FileProbe {
+public:
+    virtual ~FileProbe() = default;
+    // True for a file (not a folder) that exists now.
+    virtual bool FileExists(const std::string& path) const = 0;
+};
+
+// The files of this machine.
+class LocalFileProbe : public FileProbe {
+public:
+    bool FileExists(const std::string& path) const override;
+};
+
 // The real file system of this machine.
 class LocalFolderSystem : public FolderSystem {
 public:

@@ -50,6 +50,11 @@ bool OutputFile::Close() {
     return ::close(fd) == 0;
 }
 
+bool LocalFileProbe::FileExists(const std::string& path) const {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
 bool LocalFolderSystem::DirectoryExists(const std::string& path) const {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -59,6 +59,12 @@ bool OutputFile::Close() {
     return h == INVALID_HANDLE_VALUE || CloseHandle(h) != 0;
 }
 
+bool LocalFileProbe::FileExists(const std::string& path) const {
+    if (path.empty()) return false;
+    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool LocalFolderSystem::DirectoryExists(const std::string& path) const {
     if (path.empty()) return false;
     const DWORD attributes = GetFileAttributesW(Widen(path).c_str());

@@ -38,6 +38,9 @@ bool StopConditionHolds(StopConditionSources& sources, const StopConditionSettin
             settings.monitored ? settings.monitored() : std::vector<std::string>();
         if (sources.MonitoredProgramRunning(names)) return true;
     }
+    if (settings.full_screen && sources.FullScreenProgramRuns()) return true;
+    if (settings.battery && sources.SavingPower()) return true;
+    if (settings.locked && sources.SessionAway()) return true;
     return false;
 }
 

@@ -36,6 +36,13 @@ public:
     virtual bool IsScreenSaverRunning() = 0;
     // A program whose file name is in names (compared without regard to case) runs.
     virtual bool MonitoredProgramRunning(const std::vector<std::string>& names) = 0;
+    // The later conditions; a source that does not answer them says no.
+    // The user is busy with a full-screen program.
+    virtual bool FullScreenProgramRuns() { return false; }
+    // On battery, or battery saver on.
+    virtual bool SavingPower() { return false; }
+    // The session is locked or disconnected.
+    virtual bool SessionAway() { return false; }
 };
 
 // The chosen stop conditions, as the settings hold them at the moment of the tick.
@@ -46,10 +53,14 @@ struct StopConditionSettings {
     bool programs = false;      // AppCheck
     // The monitored programs' file names, read only when they are looked for.
     std::function<std::vector<std::string>()> monitored;
+    bool full_screen = false;   // FullScreenCheck
+    bool battery = false;       // BatteryCheck
+    bool locked = false;        // LockedCheck
 };
 
 // True when a chosen condition holds. Tested in the order serial ports, maximized window,
-// screen saver, monitored programs; the first that holds ends the test.
+// screen saver, monitored programs, full-screen program, power saving, session away; the
+// first that holds ends the test.
 bool StopConditionHolds(StopConditionSources& sources, const StopConditionSettings& settings);
 
 }  // namespace kyrc

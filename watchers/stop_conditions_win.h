@@ -1,9 +1,12 @@
 // The stop conditions' system checks.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/displays_win.h"
+#include "watchers/full_screen.h"
 #include "watchers/ssdetect.h"
 #include "watchers/stop_conditions.h"
 #include "watchers/toolhelp.h"
@@ -20,12 +23,17 @@ bool MaximizedWindowExists(MaximizedWindowFinder& finder);
 // 0 for the 95/98 family, 1 for NT 3.x, 2 for NT 4, 3 for anything else.
 int GetWindowsKind();
 
+class Win32SessionWatch;
+
 // The stop conditions' questions answered by the running system: the screen saver detector,
 // the process snapshot and the maximized-window search (whose found-flag lives as long as
-// this object).
+// this object), the full-screen detector, the power status and the session watch. The
+// session watch and its hidden window are made at the first question about the session, so
+// that with LockedCheck off nothing is registered; they live as long as this object.
 class Win32StopConditionSources : public StopConditionSources {
 public:
     Win32StopConditionSources();
+    ~Win32StopConditionSources() override;
 
     // The process snapshot functions could be bound.
     bool ProcessSnapshotAvailable() const { return RunApp.Available(); }
@@ -34,11 +42,17 @@ public:
     bool MaximizedWindowExists() override;
     bool IsScreenSaverRunning() override;
     bool MonitoredProgramRunning(const std::vector<std::string>& names) override;
+    bool FullScreenProgramRuns() override;
+    bool SavingPower() override;
+    bool SessionAway() override;
 
 private:
     TSsdetect Ssdetect1;
     TToolHelp RunApp;
     MaximizedWindowFinder maximized_;
+    Win32Displays displays_;
+    FullScreenDetector full_screen_;
+    std::unique_ptr<Win32SessionWatch> session_;
 };
 
 }  // namespace kyrc

@@ -191,5 +191,53 @@ TEST_F(Chooser, DroppedPicturesLeaveAndAnEmptiedListIsRebuilt) {
     EXPECT_EQ(chooser->List().Items(), (Paths{"C:\\w\\a.bmp", "C:\\w\\b.bmp", "C:\\w\\new.bmp"}));
 }
 
+TEST_F(Chooser, TheFilterRunsAfterEveryBuild) {
+    Make({"a.bmp", "b.bmp", "c.bmp"});
+    chooser->SetListFilter([](WallpaperList& list) { list.Remove("C:\\w\\B.BMP"); });
+    EXPECT_EQ(chooser->List().Count(), 3) << "from the next build on";
+    chooser->BuildWallpaperList();
+    EXPECT_EQ(chooser->List().Items(), (Paths{"C:\\w\\a.bmp", "C:\\w\\c.bmp"}));
+    // The rebuilds of a new shuffle round and of a list emptied by failures too.
+    for (int k = 0; k < 6; ++k) EXPECT_NE(Name(chooser->NextWallpaper(poShuffle)), "b.bmp");
+    chooser->BuildWallpaperList();
+    EXPECT_TRUE(chooser->DropWallpaper("C:\\w\\a.bmp"));
+    EXPECT_TRUE(chooser->DropWallpaper("C:\\w\\c.bmp"));
+    EXPECT_EQ(chooser->List().Items(), (Paths{"C:\\w\\a.bmp", "C:\\w\\c.bmp"}));
+}
+
+TEST_F(Chooser, ResumesFromTheStateOfAnEarlierRun) {
+    // File name order goes on after the picture shown last.
+    Make({"a.bmp", "b.bmp", "c.bmp"});
+    chooser->Resume({"C:\\w\\b.bmp", {}}, poFileName);
+    EXPECT_EQ(Name(chooser->NextWallpaper(poFileName)), "c.bmp");
+
+    // Shuffle goes on with the round: its pictures not yet shown that are still there.
+    Make({"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"});
+    for (int k = 0; k < 2; ++k) chooser->NextWallpaper(poShuffle);
+    const ResumeState kept = chooser->StateToResume(poShuffle);
+    EXPECT_EQ(kept.last_picture, chooser->CurrentWallpaper());
+    ASSERT_EQ(kept.round_left.size(), 3u);
+    EXPECT_EQ(chooser->StateToResume(poFileName).round_left, Paths{});
+    const std::string deleted = Name(kept.round_left[0]);
+    Paths files = {"new.bmp"};
+    for (const char* n : {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"})
+        if (n != deleted) files.push_back(n);
+    Make(files);  // the next start
+    chooser->Resume(kept, poShuffle);
+    EXPECT_EQ(chooser->CurrentWallpaper(), kept.last_picture);
+    EXPECT_EQ(chooser->List().Items(), (Paths{kept.round_left[1], kept.round_left[2]}));
+    EXPECT_EQ(builds, 0);
+    std::set<std::string> rest;
+    for (int k = 0; k < 2; ++k) rest.insert(chooser->NextWallpaper(poShuffle));
+    EXPECT_EQ(rest, (std::set<std::string>{kept.round_left[1], kept.round_left[2]}));
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(chooser->List().Count(), 5) << "a new round with every picture";
+
+    // None of the round is left: the whole list as built.
+    Make({"x.bmp", "y.bmp"});
+    chooser->Resume(kept, poShuffle);
+    EXPECT_EQ(chooser->List().Count(), 2);
+}
+
 }  // namespace
 }  // namespace kyrc

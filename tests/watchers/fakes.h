@@ -10,6 +10,7 @@
 
 #include "watchers/ssdetect.h"
 #include "watchers/toolhelp.h"
+#include "platform/user_state.h"
 #include "platform/window_system.h"
 
 namespace kyrc {
@@ -136,6 +137,54 @@ public:
     DesktopOpen OpenNamedDesktop(const std::string& name) const override {
         calls.push_back("desktop " + name);
         return desktop;
+    }
+};
+
+class FakeNotification : public UserNotificationSource {
+public:
+    NotificationState state = NotificationState::AcceptsNotifications;
+    NotificationState QueryNotificationState() const override { return state; }
+};
+
+class FakeForeground : public ForegroundWindowSource {
+public:
+    WindowHandle foreground = 0;
+    WindowHandle desktop = 1;
+    std::map<WindowHandle, std::string> classes;
+    std::set<WindowHandle> captioned;
+
+    WindowHandle ForegroundWindow() const override { return foreground; }
+    WindowHandle DesktopWindow() const override { return desktop; }
+    std::string ClassName(WindowHandle w) const override {
+        const auto it = classes.find(w);
+        return it == classes.end() ? "PlayerWindow" : it->second;
+    }
+    bool HasCaption(WindowHandle w) const override { return captioned.count(w) != 0; }
+};
+
+class FakePower : public PowerSource {
+public:
+    bool readable = true;
+    PowerStatus status;
+    bool ReadPowerStatus(PowerStatus& s) const override {
+        if (readable) s = status;
+        return readable;
+    }
+};
+
+class FakeSession : public SessionSource {
+public:
+    SessionReport report;
+    bool input_desktop = true;
+    mutable int queries = 0;
+    mutable int desktop_opens = 0;
+    SessionReport QuerySession() const override {
+        ++queries;
+        return report;
+    }
+    bool InputDesktopOpens() const override {
+        ++desktop_opens;
+        return input_desktop;
     }
 };
 

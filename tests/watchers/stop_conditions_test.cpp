@@ -1,5 +1,9 @@
 #include "watchers/stop_conditions.h"
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "tests/watchers/fakes.h"
@@ -81,6 +85,89 @@ TEST(WindowsKind, FromPlatformAndMajorVersion) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(WindowsKindOf(c.platform, c.major), c.kind) << c.platform << " " << c.major;
+}
+
+// Answers each question as told and records that it was asked.
+class RecordingSources : public StopConditionSources {
+public:
+    std::set<std::string> holding;
+    std::vector<std::string> asked;
+
+    bool IsComPortBusy(const std::string& port) override { return Ask(port); }
+    bool MaximizedWindowExists() override { return Ask("zoom"); }
+    bool IsScreenSaverRunning() override { return Ask("saver"); }
+    bool MonitoredProgramRunning(const std::vector<std::string>&) override { return Ask("programs"); }
+    bool FullScreenProgramRuns() override { return Ask("full_screen"); }
+    bool SavingPower() override { return Ask("battery"); }
+    bool SessionAway() override { return Ask("locked"); }
+
+private:
+    bool Ask(const std::string& what) {
+        asked.push_back(what);
+        return holding.count(what) != 0;
+    }
+};
+
+StopConditionSettings AllChosen() {
+    StopConditionSettings s;
+    s.com = {true, true, true, true, true};
+    s.zoom = s.saver = s.programs = true;
+    s.full_screen = s.battery = s.locked = true;
+    return s;
+}
+
+TEST(StopConditions, TheNewConditionsComeAfterTheFourAndTheFirstThatHoldsEnds) {
+    RecordingSources sources;
+    EXPECT_FALSE(StopConditionHolds(sources, AllChosen()));
+    EXPECT_EQ(sources.asked,
+              (std::vector<std::string>{"COM1", "COM2", "COM3", "COM4", "COM5", "zoom", "saver",
+                                        "programs", "full_screen", "battery", "locked"}));
+    for (const char* first : {"full_screen", "battery", "locked"}) {
+        RecordingSources holding;
+        holding.holding = {first, "locked"};
+        EXPECT_TRUE(StopConditionHolds(holding, AllChosen())) << first;
+        EXPECT_EQ(holding.asked.back(), first);
+    }
+    RecordingSources saver;
+    saver.holding = {"saver", "full_screen", "battery", "locked"};
+    EXPECT_TRUE(StopConditionHolds(saver, AllChosen()));
+    EXPECT_EQ(saver.asked.back(), "saver");
+}
+
+TEST(StopConditions, EachNewConditionHoldsOnlyWhenChosenAndFollowsItsSource) {
+    struct Flag { const char* name; bool StopConditionSettings::*chosen; };
+    const Flag flags[] = {{"full_screen", &StopConditionSettings::full_screen},
+                          {"battery", &StopConditionSettings::battery},
+                          {"locked", &StopConditionSettings::locked}};
+    for (const Flag& f : flags) {
+        SCOPED_TRACE(f.name);
+        RecordingSources sources;
+        sources.holding = {"full_screen", "battery", "locked"};
+        StopConditionSettings settings;
+        EXPECT_FALSE(StopConditionHolds(sources, settings));
+        EXPECT_TRUE(sources.asked.empty()) << "off: never asked";
+        settings.*f.chosen = true;
+        EXPECT_TRUE(StopConditionHolds(sources, settings));
+        EXPECT_EQ(sources.asked, std::vector<std::string>{f.name});
+        // The situation ends while the changes are held: the next tick goes ahead.
+        sources.holding.erase(f.name);
+        EXPECT_FALSE(StopConditionHolds(sources, settings));
+        sources.holding.insert(f.name);
+        EXPECT_TRUE(StopConditionHolds(sources, settings));
+    }
+}
+
+TEST(StopConditions, WithTheNewConditionsOffTheFourDecideAsBefore) {
+    // Every new question would hold; with their settings off only the four are asked.
+    for (const char* old : {"", "COM2", "zoom", "saver", "programs"}) {
+        RecordingSources sources;
+        sources.holding = {old, "full_screen", "battery", "locked"};
+        StopConditionSettings settings = AllChosen();
+        settings.full_screen = settings.battery = settings.locked = false;
+        EXPECT_EQ(StopConditionHolds(sources, settings), *old != 0) << old;
+        for (const std::string& asked : sources.asked)
+            EXPECT_TRUE(asked != "full_screen" && asked != "battery" && asked != "locked") << asked;
+    }
 }
 
 }  // namespace
