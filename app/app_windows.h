@@ -26,6 +26,9 @@ public:
     virtual void ShowWallpaperList(const std::vector<std::string>& list,
                                    const std::string& current) = 0;
 
+    // An Explorer window on the picture's folder with the picture selected.
+    virtual void ShowInFolder(const std::string& picture) = 0;
+
     // The splash notice over the whole screen at a SplashPosBox index, until CloseSplash.
     virtual void ShowSplash(int position) = 0;
     virtual void CloseSplash() = 0;

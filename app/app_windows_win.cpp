@@ -5,6 +5,7 @@
 #include "app/res/resource.h"
 #include "platform/displays_win.h"
 #include "platform/menu_win.h"
+#include "platform/shell_folder_win.h"
 #include "platform/waiting_window_win.h"
 #include "shell/help_win.h"
 
@@ -76,6 +77,8 @@ void Win32AppWindows::ShowWallpaperList(const std::vector<std::string>& list,
     TFolderListForm form(list, current);
     form.ShowModal(owner_);
 }
+
+void Win32AppWindows::ShowInFolder(const std::string& picture) { ShowFileInFolder(picture); }
 
 void Win32AppWindows::ShowSplash(int position) {
     splash_ = std::make_unique<TSplashForm>();

@@ -50,6 +50,7 @@ public:
     void ShowAbout() override;
     void ShowWallpaperList(const std::vector<std::string>& list,
                            const std::string& current) override;
+    void ShowInFolder(const std::string& picture) override;
     void ShowSplash(int position) override;
     void CloseSplash() override;
     std::vector<std::string> MonitoredPrograms() override;

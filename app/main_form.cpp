@@ -13,6 +13,7 @@ const char* const kNoPictureTip = "壁紙が見つかりません";
 const char* const kTempFolderTip = "テンポラリフォルダが作成できません";
 const char* const kNoStartPictureTip = "起動時の壁紙が指定されていません";
 const char* const kNoPanicPictureTip = "パニック壁紙が指定されていません";
+const char* const kNoPreviousTip = "前の壁紙はありません";
 
 namespace {
 
@@ -45,9 +46,15 @@ TKyrcMainForm::TKyrcMainForm(const MainFormParts& parts)
       stop_sources_(parts.stop_sources),
       windows_(parts.windows),
       services_(parts.services),
-      chooser_(parts.collation, parts.directory, parts.clock, [this] {
-          return WallpaperSources{settings_.FolderListBox.Items(), settings_.JpegCheck.Checked()};
-      }) {}
+      excluded_(parts.excluded),
+      chooser_(parts.collation, parts.directory, parts.clock,
+               [this] {
+                   return WallpaperSources{settings_.FolderListBox.Items(),
+                                           settings_.JpegCheck.Checked()};
+               }),
+      history_(parts.files) {
+    chooser_.SetListFilter([this](WallpaperList& list) { excluded_.RemoveFrom(list); });
+}
 
 void TKyrcMainForm::FormCreate() {
     change_.RemoveLeftover(settings_.TempFolderEdit.Text());
@@ -106,7 +113,13 @@ void TKyrcMainForm::StartUpChange() {
         ExplainRefusal(result);
         return;
     }
+    if (result.Set()) Shown({picture});
     services_.SetTrayTip(TrayTip(ExtractFileName(picture)));
+}
+
+void TKyrcMainForm::Shown(const PictureSet& pictures) {
+    shown_ = pictures;
+    history_.Push(pictures);
 }
 
 void TKyrcMainForm::EndSession(bool ending) {
@@ -182,8 +195,46 @@ void TKyrcMainForm::Timer1Timer(int tag) {
     // A picture that cannot be converted goes like one that cannot be set; a folder that
     // cannot be made, or a value that cannot be written, is no fault of the picture's.
     if (result.PictureAtFault()) chooser_.DropWallpaper(picture);
-    if (result.Set()) services_.SetTrayTip(TrayTip(ExtractFileName(picture)));
+    if (result.Set()) {
+        Shown({picture});
+        services_.SetTrayTip(TrayTip(ExtractFileName(picture)));
+    }
     if (result.Refused()) ExplainRefusal(result);
+}
+
+// Stepping back shows what was shown before and leaves the list where it stands.
+void TKyrcMainForm::PreviousPopClick() {
+    const std::optional<PictureSet> previous = history_.StepBack();
+    if (!previous) {
+        services_.SetTrayTip(TrayTip(kNoPreviousTip));
+        return;
+    }
+    const std::string& picture = previous->front();
+    const ChangeResult result = Change(ChangeReason::Previous, picture, true);
+    if (result.Set()) {
+        shown_ = *previous;
+        services_.SetTrayTip(TrayTip(ExtractFileName(picture)));
+    }
+    if (result.Refused()) ExplainRefusal(result);
+}
+
+void TKyrcMainForm::OpenFolderPopClick(size_t monitor) {
+    if (monitor < shown_.size()) windows_.ShowInFolder(shown_[monitor]);
+}
+
+void TKyrcMainForm::ExcludePopClick(size_t monitor) {
+    if (monitor >= shown_.size()) return;
+    const std::string picture = shown_[monitor];
+    // Out of this run's list even when the file cannot be written.
+    chooser_.DropWallpaper(picture);
+    std::exception_ptr unsaved;
+    try {
+        excluded_.Add(picture);
+    } catch (const std::exception&) {
+        unsaved = std::current_exception();
+    }
+    Timer1Timer(kForceTag);
+    if (unsaved) Report(unsaved);
 }
 
 void TKyrcMainForm::SettingPopClick() { windows_.ShowSettings(); }
@@ -245,7 +296,10 @@ void TKyrcMainForm::TrayIcon1DblClick() {
     if (black) services_.ShowCurtain(true);
     const ChangeResult result =
         Change(ChangeReason::Panic, picture, false, settings_.GetPanicStyle());
-    if (result.Set()) services_.SetTrayTip(TrayTip(picture));
+    if (result.Set()) {
+        Shown({picture});
+        services_.SetTrayTip(TrayTip(picture));
+    }
     if (black) services_.ShowCurtain(false);
     if (result.error) {
         Report(result.error);

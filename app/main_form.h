@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "app/app_windows.h"
+#include "app/excluded_pictures.h"
 #include "app/wallpaper_chooser.h"
+#include "app/wallpaper_history.h"
 #include "core/clock.h"
 #include "wallpaper/wallpaper_change.h"
 #include "watchers/stop_conditions.h"
@@ -39,6 +41,7 @@ extern const char* const kNoPictureTip;
 extern const char* const kTempFolderTip;
 extern const char* const kNoStartPictureTip;
 extern const char* const kNoPanicPictureTip;
+extern const char* const kNoPreviousTip;
 
 // The four tray pictures.
 enum class TrayPicture { NormalIcon, SuspendIcon, OldIcon, OldIconX };
@@ -82,6 +85,9 @@ struct MainFormParts {
     PathCollation collation;
     const DirectoryEnumerator& directory;
     const Clock& clock;
+    // Whether a picture of the history is still there; the pictures never to be shown again.
+    const FileProbe& files;
+    ExcludedPictures& excluded;
     // The change of the wallpaper, the stop conditions' questions, the other windows.
     WallpaperChange& change;
     StopConditionSources& stop_sources;
@@ -116,6 +122,15 @@ public:
     void ClsPopClick();
     void QuitPopClick();
     void TrayIcon1DblClick();  // the panic, also PanicKey
+    // The way back: the wallpaper shown before (PreviousKey too), the folder of a picture
+    // shown, a picture shown never to be shown again (then a change follows). monitor: the
+    // index in ShownPictures.
+    void PreviousPopClick();
+    void OpenFolderPopClick(size_t monitor);
+    void ExcludePopClick(size_t monitor);
+    // The pictures on the desktop now, the primary monitor's first; empty before the first
+    // change of this run.
+    const PictureSet& ShownPictures() const { return shown_; }
 
     // Every hotkey the system takes is registered, then the list is built and the timer set;
     // the keys it refused are then thrown (one refusal as it came, several as one
@@ -140,6 +155,9 @@ private:
                         TWpStyle given = wpCenter);
     // The tip and the box for a change refused before or while writing.
     void ExplainRefusal(const ChangeResult& result);
+    // A change that showed pictures: they are the ones shown now, and the newest of the
+    // history.
+    void Shown(const PictureSet& pictures);
     void Report(const std::exception& error);
     void Report(const std::exception_ptr& error);
     void ReportMessage(const std::string& text);
@@ -149,7 +167,10 @@ private:
     StopConditionSources& stop_sources_;
     AppWindows& windows_;
     MainFormServices& services_;
+    ExcludedPictures& excluded_;
     WallpaperChooser chooser_;
+    WallpaperHistory history_;
+    PictureSet shown_;
     bool box_open_ = false;
 };
 

@@ -4,6 +4,8 @@
 
 #include "app/res/resource.h"
 #include "app/wallpaper_list_win.h"
+#include "core/paths.h"
+#include "platform/app_data_win.h"
 #include "core/errors.h"
 #include "platform/error_box_win.h"
 #include "platform/icon_win.h"
@@ -32,11 +34,12 @@ Win32MainForm::Win32MainForm(HINSTANCE instance, Win32AppWindows& windows)
     : TComponent(nullptr),
       instance_(instance),
       windows_(windows),
+      excluded_(LocalDataFolder(), UserLocaleCollation(), local_folders_),
       // The form shows the temporary folder's message itself, one box at a time.
       preparer_(local_folders_, nullptr),
       change_(preparer_, WallPaper1, displays_),
-      form_(MainFormParts{settings_, UserLocaleCollation(), directory_, clock_, change_,
-                          stop_sources_, windows, *this}) {
+      form_(MainFormParts{settings_, UserLocaleCollation(), directory_, clock_, files_,
+                          excluded_, change_, stop_sources_, windows, *this}) {
     SetName("KyrcMainForm");
     const HICON program_icon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_KYRC));
     const DisplayRect screen = PrimaryMonitor(displays_).bounds;
@@ -121,6 +124,37 @@ void Win32MainForm::BuildMenu() {
     items.Add("壁紙をクリア", on(&TKyrcMainForm::ClsPopClick)).SetName("ClsPop");
     items.AddSeparator().SetName("N3");
     items.Add("終了", on(&TKyrcMainForm::QuitPopClick)).SetName("QuitPop");
+
+    // The way back, beside the forced change; made after the others, so their command
+    // numbers stay what they always were.
+    int at = items.IndexOf(force) + 1;
+    items.Insert(at++, "前の壁紙に戻す", on(&TKyrcMainForm::PreviousPopClick))
+        .SetName("PreviousPop");
+    OpenFolderPop = &items.Insert(at++, "壁紙のフォルダを開く",
+                                  [this](TComponent&) { form_.OpenFolderPopClick(0); });
+    OpenFolderPop->SetName("OpenFolderPop");
+    ExcludePop = &items.Insert(at++, "この壁紙を今後表示しない",
+                               [this](TComponent&) { form_.ExcludePopClick(0); });
+    ExcludePop->SetName("ExcludePop");
+    popup_menu_->OnPopup = [this](TComponent&) { UpdateMenu(); };
+}
+
+void Win32MainForm::UpdateMenu() {
+    const PictureSet& shown = form_.ShownPictures();
+    for (TMenuItem* item : {OpenFolderPop, ExcludePop}) {
+        item->Clear();
+        item->SetEnabled(!shown.empty());
+        if (shown.size() < 2) continue;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const std::string caption =
+                "モニター" + std::to_string(i + 1) + ": " + ExtractFileName(shown[i]);
+            if (item == OpenFolderPop) {
+                item->Add(caption, [this, i](TComponent&) { form_.OpenFolderPopClick(i); });
+            } else {
+                item->Add(caption, [this, i](TComponent&) { form_.ExcludePopClick(i); });
+            }
+        }
+    }
 }
 
 LRESULT Win32MainForm::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {

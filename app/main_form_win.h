@@ -59,6 +59,9 @@ protected:
 private:
     void CreateComponents();
     void BuildMenu();
+    // Before the menu shows: with a picture per monitor, the folder and exclude items open a
+    // submenu naming each monitor's picture.
+    void UpdateMenu();
     void FormClose();
 
     // MainFormServices
@@ -83,13 +86,15 @@ private:
     Win32SystemFolders folders_;
     SettingsHolder settings_;
 
-    // Where the wallpaper list comes from.
+    // Where the wallpaper list comes from, and what it leaves out.
     Win32DirectoryEnumerator directory_;
     Win32Clock clock_;
+    LocalFileProbe files_;
+    LocalFolderSystem local_folders_;
+    ExcludedPictures excluded_;
 
     // The change of the wallpaper: JpegToBmp's preparation, WallPaper1, the screen.
     Win32Displays displays_;
-    LocalFolderSystem local_folders_;
     PicturePreparer preparer_;
     Win32Wallpaper WallPaper1;
     WallpaperChange change_;
@@ -103,6 +108,8 @@ private:
     // Owned components, deleted before the window goes.
     TPopupMenu* popup_menu_ = nullptr;
     TMenuItem* SuspendPop = nullptr;
+    TMenuItem* OpenFolderPop = nullptr;
+    TMenuItem* ExcludePop = nullptr;
     TTrayIcon* TrayIcon1 = nullptr;
     TTimer* Timer1 = nullptr;
     TGlobalHotkey* PanicKey = nullptr;

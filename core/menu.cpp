@@ -25,6 +25,24 @@ TMenuItem& TMenuItem::Add(const std::string& caption, TNotifyEvent on_click) {
     return *item;
 }
 
+TMenuItem& TMenuItem::Insert(int index, const std::string& caption, TNotifyEvent on_click) {
+    auto* item = new TMenuItem(this, caption);
+    item->OnClick = std::move(on_click);
+    const size_t at = index < 0 ? 0 : std::min(size_t(index), items_.size());
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), item);
+    return *item;
+}
+
+int TMenuItem::IndexOf(const TMenuItem& item) const {
+    const auto found = std::find(items_.begin(), items_.end(), &item);
+    return found == items_.end() ? -1 : static_cast<int>(found - items_.begin());
+}
+
+void TMenuItem::Clear() {
+    // Each deletion takes the item out of items_ through the removal notice.
+    while (!items_.empty()) delete items_.back();
+}
+
 TMenuItem* TMenuItem::FindCommand(unsigned command) {
     if (command == command_) return this;
     for (TMenuItem* item : items_)

@@ -32,6 +32,13 @@ public:
     // Sub-items, owned by this item; an item with sub-items opens a submenu.
     TMenuItem& Add(const std::string& caption, TNotifyEvent on_click = TNotifyEvent());
     TMenuItem& AddSeparator() { return Add("-"); }
+    // The same at position index (0 first; past the end appends). The command number is the
+    // next one, wherever the item stands, so the numbers of the items made before stay.
+    TMenuItem& Insert(int index, const std::string& caption, TNotifyEvent on_click = TNotifyEvent());
+    // The position of a sub-item, -1 when it is not one.
+    int IndexOf(const TMenuItem& item) const;
+    // Deletes every sub-item.
+    void Clear();
     int Count() const { return static_cast<int>(items_.size()); }
     TMenuItem& Items(int index) const { return *items_.at(index); }
 

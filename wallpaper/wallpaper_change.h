@@ -17,7 +17,8 @@
 
 namespace kyrc {
 
-enum class ChangeReason { Timed, Forced, Panic, StartUp, End, Clear };
+// Previous: a wallpaper shown before, stepped back to.
+enum class ChangeReason { Timed, Forced, Panic, StartUp, End, Clear, Previous };
 
 // The placement: chosen from the picture's size against the screen, or given by the page of
 // the panic, start-up or end picture.

@@ -110,6 +110,7 @@ public:
                            const std::string& current) override {
         log.push_back("list " + std::to_string(list.size()) + (current.empty() ? "" : " " + current));
     }
+    void ShowInFolder(const std::string& picture) override { log.push_back("folder " + picture); }
     void ShowSplash(int position) override { log.push_back("splash " + std::to_string(position)); }
     void CloseSplash() override { log.push_back("splash closed"); }
     std::vector<std::string> MonitoredPrograms() override { return {"DEFRAG.EXE"}; }
@@ -173,14 +174,22 @@ private:
     FakeServices& s_;
 };
 
+// Every file is there unless it is named gone.
+class FakeFiles : public FileProbe {
+public:
+    bool FileExists(const std::string& path) const override { return gone.count(path) == 0; }
+    std::set<std::string> gone;
+};
+
 // The form with its fakes; the desktop's stored wallpaper is C:\WINDOWS\old.bmp.
 struct FormRig {
     FormRig(SettingsHolder& settings, const DirectoryEnumerator& folders, const Clock& clock)
-        : preparer(services),
+        : excluded("", AsciiCollation(), local),
+          preparer(services),
           writer(registry, services),
           change(preparer, writer, displays),
-          form(MainFormParts{settings, AsciiCollation(), folders, clock, change, services,
-                             services, services}) {
+          form(MainFormParts{settings, AsciiCollation(), folders, clock, files, excluded, change,
+                             services, services, services}) {
         SetDesktopWallpaper(StringData("C:\\WINDOWS\\old.bmp"), regtype::kSz);
     }
     void SetDesktopWallpaper(const std::vector<uint8_t>& data, uint32_t type) {
@@ -188,6 +197,9 @@ struct FormRig {
     }
 
     FakeServices services;
+    FakeFiles files;
+    LocalFolderSystem local;
+    ExcludedPictures excluded;  // in memory only
     MemoryRegistry registry;
     FixedDisplays displays{1024, 768};
     FakePreparer preparer;
@@ -604,6 +616,62 @@ TEST_F(MainFormTest, ClearAndListCommands) {
     form.Timer1Timer(kForceTag);
     form.ListUpPopClick();
     EXPECT_TRUE(services.Logged("list 3 C:\\Pics\\a.bmp"));  // the picture shown is marked
+}
+
+TEST_F(MainFormTest, PreviousStepsBackWithoutMovingTheList) {
+    form.ApplySettings();
+    for (int i = 0; i < 3; ++i) form.Timer1Timer(kForceTag);  // a.bmp, b.bmp, c.jpg
+    services.log.clear();
+    form.PreviousPopClick();
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\b.bmp 1"));
+    EXPECT_EQ(services.tip, "ZADAzirodo - b.bmp");
+    EXPECT_EQ(form.ShownPictures(), PictureSet{"C:\\Pics\\b.bmp"});
+    rig.files.gone.insert("C:\\Pics\\a.bmp");  // deleted meanwhile: skipped
+    services.log.clear();
+    form.PreviousPopClick();
+    EXPECT_FALSE(services.Wrote());
+    EXPECT_EQ(services.tip, TrayTip(kNoPreviousTip));
+    EXPECT_EQ(form.ShownPictures(), PictureSet{"C:\\Pics\\b.bmp"});
+    // The list stood at c.jpg: the next change goes on from there.
+    EXPECT_EQ(chooser.CurrentWallpaper(), "C:\\Pics\\c.jpg");
+    form.Timer1Timer(kForceTag);
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\a.bmp 1"));
+
+    // The panic is a wallpaper shown too: stepping back from it gives the one before.
+    rig.files.gone.clear();
+    settings.PanicFileEdit.SetText("D:\\panic.bmp");
+    form.TrayIcon1DblClick();
+    services.log.clear();
+    form.PreviousPopClick();
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\a.bmp 1"));
+}
+
+TEST_F(MainFormTest, TheFolderOfThePictureShown) {
+    form.ApplySettings();
+    form.OpenFolderPopClick(0);  // nothing shown yet
+    EXPECT_FALSE(services.Logged("folder C:\\Pics\\a.bmp"));
+    form.Timer1Timer(kForceTag);
+    form.OpenFolderPopClick(1);  // one monitor: no second picture
+    form.OpenFolderPopClick(0);
+    const std::vector<std::string> folders = {"folder C:\\Pics\\a.bmp"};
+    std::vector<std::string> opened;
+    for (const auto& e : services.log)
+        if (e.rfind("folder ", 0) == 0) opened.push_back(e);
+    EXPECT_EQ(opened, folders);
+}
+
+TEST_F(MainFormTest, AnExcludedPictureLeavesTheListForGoodAndAChangeFollows) {
+    form.ApplySettings();
+    form.Timer1Timer(kForceTag);  // a.bmp
+    services.log.clear();
+    form.ExcludePopClick(0);
+    EXPECT_TRUE(rig.excluded.Contains("C:\\Pics\\a.bmp"));
+    EXPECT_EQ(chooser.List().IndexOf("C:\\Pics\\a.bmp"), -1);
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\b.bmp 1"));  // at once
+    form.UpdateListPopClick();
+    EXPECT_EQ(chooser.List().Count(), 2);
+    EXPECT_EQ(chooser.List().IndexOf("C:\\Pics\\a.bmp"), -1);
+    EXPECT_TRUE(services.boxes.empty());
 }
 
 TEST(MainFormRules, ChangeIntervalIsMinutesPlusOneMillisecond) {

@@ -84,3 +84,38 @@ TEST(PopupMenu, CommandsAreDistinctAndFoundInSubmenus) {
 
 }  // namespace
 }  // namespace kyrc
+
+namespace kyrc {
+namespace {
+
+TEST(MenuItem, InsertedItemsStandWhereAskedAndKeepTheOthersNumbers) {
+    TMenuItem root(nullptr);
+    TMenuItem& first = root.Add("強制変更");
+    TMenuItem& last = root.Add("終了");
+    const unsigned before = last.Command();
+    TMenuItem& between = root.Insert(1, "前の壁紙に戻す");
+    TMenuItem& front = root.Insert(-5, "先頭");
+    TMenuItem& end = root.Insert(99, "末尾");
+    ASSERT_EQ(root.Count(), 5);
+    EXPECT_EQ(&root.Items(0), &front);
+    EXPECT_EQ(&root.Items(1), &first);
+    EXPECT_EQ(&root.Items(2), &between);
+    EXPECT_EQ(&root.Items(3), &last);
+    EXPECT_EQ(&root.Items(4), &end);
+    EXPECT_EQ(last.Command(), before);
+    EXPECT_EQ(root.IndexOf(between), 2);
+    EXPECT_EQ(root.FindCommand(between.Command()), &between);
+
+    TMenuItem& sub = between.Add("モニター1");
+    between.Add("モニター2");
+    EXPECT_EQ(between.IndexOf(sub), 0);
+    EXPECT_EQ(root.IndexOf(sub), -1);
+    const unsigned gone = sub.Command();
+    between.Clear();
+    EXPECT_EQ(between.Count(), 0);
+    EXPECT_EQ(root.FindCommand(gone), nullptr);
+    EXPECT_EQ(root.Count(), 5);
+}
+
+}  // namespace
+}  // namespace kyrc
