@@ -165,12 +165,19 @@ monitors_layout() {
         return 1
     fi
 
-    local listing outputs
+    local listing outputs try
     if ! listing=$(xrandr --current); then
         echo "monitors: no X server at DISPLAY=${DISPLAY:-}" >&2
         return 1
     fi
     outputs=$(grep -c '^DUMMY' <<< "$listing")
+    # A server just started under load may not have probed its outputs yet: a full query
+    # makes it, and it is asked again for a while.
+    for ((try = 0; outputs < n && try < 20; try++)); do
+        sleep 0.25
+        listing=$(xrandr -q 2>/dev/null) || continue
+        outputs=$(grep -c '^DUMMY' <<< "$listing")
+    done
     if [ "$n" -gt "$outputs" ]; then
         echo "monitors: '$layout' has more monitors than the $outputs outputs" >&2
         return 1
