@@ -37,35 +37,34 @@ HotKeyField::HotKeyField(HWND control, Events events) : events_(std::move(events
 
 WORD HotKeyField::Value() const { return LOWORD(SendMessageW(Handle(), HKM_GETHOTKEY, 0, 0)); }
 
-uint16_t HotKeyField::ShortCut(bool& extended) const {
-    return ShortCutFromHotKeyValue(Value(), extended);
-}
-
-void HotKeyField::Show(uint16_t shortcut, bool extended) {
-    const WORD value = HotKeyValueFromShortCut(shortcut, extended);
-    if (Value() != value) SendMessageW(Handle(), HKM_SETHOTKEY, value, 0);
-}
-
 LRESULT HotKeyField::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
-    if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN || msg == WM_CHAR || msg == WM_SYSCHAR) {
+    switch (msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+    case WM_SYSCHAR: {
         // The control's rules turn a refused combination into a bare key, which a global
         // hotkey would take from every program: such a key is not taken at all.
         const WORD before = Value();
         const LRESULT result = CallOriginal(msg, wparam, lparam);
         bool extended = false;
-        const uint16_t now = ShortCut(extended);
+        const uint16_t now = ShortCutFromHotKeyValue(Value(), extended);
         if (now && !IsGlobalShortCut(now)) {
             SendMessageW(Handle(), HKM_SETHOTKEY, before, 0);
             if (events_.refused) events_.refused();
         }
         return result;
     }
-    if (msg == WM_KILLFOCUS) {
+    case WM_SETFOCUS:
+        if (events_.entered) events_.entered();
+        return CallOriginal(msg, wparam, lparam);
+    case WM_KILLFOCUS: {
         const LRESULT result = CallOriginal(msg, wparam, lparam);
         if (events_.left) events_.left();
         return result;
     }
-    return CallOriginal(msg, wparam, lparam);
+    default: return CallOriginal(msg, wparam, lparam);
+    }
 }
 
 }  // namespace kyrc

@@ -20,7 +20,8 @@ WORD HotKeyValueFromShortCut(uint16_t shortcut, bool extended);
 class HotKeyField : private Subclass {
 public:
     struct Events {
-        std::function<void()> refused;  // a refused key put the previous value back
+        std::function<void()> refused;  // a refused key put the last value back
+        std::function<void()> entered;  // the focus came to the field
         std::function<void()> left;     // the focus left the field
     };
 
@@ -28,9 +29,6 @@ public:
     HotKeyField(HWND control, Events events);
 
     HWND Handle() const { return Subclass::Handle(); }
-    uint16_t ShortCut(bool& extended) const;
-    // Shows the shortcut unless the field shows it already.
-    void Show(uint16_t shortcut, bool extended);
 
 private:
     LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override;

@@ -227,12 +227,13 @@ void TSettingForm::InitDialog() {
             folder_list_ = std::make_unique<TSclListBox>(c.hwnd);
         } else if (c.def->kind == ControlKind::HotKey) {
             Bound* field = &c;
-            hotkeys_.push_back(std::make_unique<HotKeyField>(
-                c.hwnd, HotKeyField::Events{[this, field] { binding_.TakeHotKey(*field); },
-                                            [this, field] {
-                                                if (!binding_.Syncing() && !closing_)
-                                                    LeaveHotKey(*field);
-                                            }}));
+            HotKeyField::Events events;
+            events.refused = [this, field] { binding_.TakeHotKey(*field); };
+            events.entered = [field] { field->kinds.hot_key->BeginEdit(); };
+            events.left = [this, field] {
+                if (!binding_.Syncing() && !closing_) LeaveHotKey(*field);
+            };
+            hotkeys_.push_back(std::make_unique<HotKeyField>(c.hwnd, std::move(events)));
         }
     }
     // Tab order is z-order: the page shown (pages lie above the tabs), the four buttons, then
@@ -245,6 +246,8 @@ void TSettingForm::InitDialog() {
         if (kind == ChangeKind::ItemIndex) pages_.Show(holder_.PageControl1.ItemIndex());
     });
     binding_.MirrorAll();
+    for (Bound& c : binding_.Controls())
+        if (c.kinds.hot_key) c.kinds.hot_key->BeginEdit();
     SendMessageW(dlg, DM_SETDEFID, IDOK, 0);
     const HWND first = GetNextDlgTabItem(
         pages_.Pages()[static_cast<size_t>(holder_.PageControl1.ItemIndex())], nullptr, FALSE);
@@ -327,9 +330,10 @@ void TSettingForm::LeaveEdit(Bound& control) {
         control.kinds.spin_edit->Exit();
 }
 
+// Leaving a hotkey field marks the dialog changed, when its key was changed.
 void TSettingForm::LeaveHotKey(Bound& control) {
     binding_.TakeHotKey(control);
-    holder_.PanicKeyExit();
+    if (control.kinds.hot_key->EndEdit()) holder_.PanicKeyExit();
 }
 
 // Enter clicks OK without moving the focus: the control being left ends its edit first.

@@ -553,6 +553,25 @@ TEST_F(SettingFormTest, CtrlTabAndCtrlPageKeysTurnThePagesRound) {
     EXPECT_EQ(GetFocus(), W("PageControl1"));  // the tabs keep the focus
 }
 
+TEST_F(SettingFormTest, TurningThePagesIsNoChange) {
+    Seed([](SettingsHolder& s) { s.PanicKey.SetHotKey(scCtrl | scAlt | 'P'); });
+    Open();
+    ASSERT_FALSE(Enabled("UpdateBtn"));
+    // Round twice with the focus in each page, then with it on the tabs.
+    for (int i = 0; i < 2 * kPageCount; ++i) {
+        const HeldKeys keys({VK_CONTROL});
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+        ProcessMessages();
+        EXPECT_FALSE(Enabled("UpdateBtn")) << "turned to page " << ShownPage();
+    }
+    SetFocus(W("PageControl1"));
+    for (int i = 0; i < kPageCount; ++i) {
+        SelectTab((i + 1) % kPageCount);
+        EXPECT_FALSE(Enabled("UpdateBtn")) << "chose page " << ShownPage();
+    }
+    EXPECT_FALSE(holder.Modified());
+}
+
 TEST_F(SettingFormTest, TabGoesFromTheTabsThroughThePageAndTheButtonsBackToTheTabs) {
     Open();
     SelectTab(3);
