@@ -35,10 +35,18 @@ public:
         return "D:\\work\\" + path;
     }
 
+    std::string Known(KnownFolder folder) const override {
+        return folder == KnownFolder::Pictures ? pictures : local_app_data;
+    }
+    std::string ProgramPath() const override { return program; }
+
     std::string windows = "C:\\WINNT";
     std::string drive = "C:";
     std::string home = "\\Users\\表";
     std::string temp = "C:\\TEMP\\";
+    std::string pictures = "C:\\Users\\表\\Pictures";
+    std::string local_app_data = "C:\\Users\\表\\AppData\\Local";
+    std::string program = "C:\\Program Files\\表\\KYRC.exe";
 };
 
 class SettingsStoreTest : public ::testing::Test {
