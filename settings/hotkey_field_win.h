@@ -1,12 +1,14 @@
 // A hotkey field of the settings dialog: the system's hotkey control (msctls_hotkey32), whose
 // Shift/Ctrl/Alt flags map to the TShortCut bits. A combination that a global hotkey may not
-// take (no Ctrl or Alt) is not taken at all, and leaving the field ends its edit.
+// take (no Ctrl or Alt) is not taken at all, and leaving the field ends its edit. The field
+// shows the key with the program's own key names ("Ctrl + Alt + F", "Alt + ←", "なし").
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/window_win.h"
 
@@ -30,9 +32,15 @@ public:
 
     HWND Handle() const { return Subclass::Handle(); }
 
+    // What the field shows for a value of the control.
+    static std::string Text(WORD value);
+
 private:
     LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override;
     WORD Value() const;
+    void Paint();
+    // The caret after the text, as the control keeps it.
+    void PlaceCaret(HDC dc, const std::wstring& text);
 
     Events events_;
 };

@@ -11,6 +11,7 @@
 #include "settings/setting_form_controls.h"
 #include "settings/setting_form_layout_win.h"
 #include "settings/settings_store.h"
+#include "shell/help_win.h"
 
 namespace kyrc {
 
@@ -34,6 +35,7 @@ TSettingForm::TSettingForm(SettingsHolder& holder, Registry& registry, const Sys
       icon_names_{icons.icon1, icons.icon2} {
     if (!callbacks_.browse_folder) callbacks_.browse_folder = &BrowseForFolder;
     if (!callbacks_.open_picture) callbacks_.open_picture = &OpenPictureFile;
+    if (!callbacks_.show_topic) callbacks_.show_topic = &ShowHelpTopic;
 
     // The buttons on the pages and what they do, bound once.
     const auto click = [this](const char* name, std::function<void()> handler) {
@@ -147,6 +149,12 @@ INT_PTR TSettingForm::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_SYSCOMMAND:
         if ((wparam & 0xFFF0) == SC_CLOSE) {
             CancelBtnClick();
+            return TRUE;
+        }
+        if ((wparam & 0xFFF0) == SC_CONTEXTHELP) {
+            // The caption's help button: the help of the page shown.
+            const int page = holder_.PageControl1.ItemIndex();
+            if (page >= 0 && page < kPageCount) callbacks_.show_topic(kPageHelpContexts[page]);
             return TRUE;
         }
         return FALSE;
@@ -375,7 +383,10 @@ void TSettingForm::OnHelp(const HELPINFO& info) {
 // ---- the buttons ----
 
 void TSettingForm::AddBtnClick() {
-    std::string path;
+    // The browser opens at the folder selected in the list, or at the user's pictures.
+    const ListBoxState& list = holder_.FolderListBox;
+    std::string path = list.ItemIndex() >= 0 ? list.Items()[static_cast<size_t>(list.ItemIndex())]
+                                             : folders_.Known(KnownFolder::Pictures);
     if (!callbacks_.browse_folder(Handle(), "追加するフォルダの選択", path)) return;
     holder_.AddFolder(path);
 }
