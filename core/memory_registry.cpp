@@ -74,6 +74,18 @@ public:
         return true;
     }
 
+    bool DeleteValue(const std::string& name) override {
+        if (!writable_ || owner_.fail_write_.count({path_, UpperAscii(name)})) {
+            owner_.last_error_ = kAccessDenied;
+            return false;
+        }
+        node_.values.erase(
+            std::remove_if(node_.values.begin(), node_.values.end(),
+                           [&](const RegValue& v) { return SameTextAscii(v.name, name); }),
+            node_.values.end());
+        return true;
+    }
+
     bool EnumValues(std::vector<RegValue>& values) const override {
         values.clear();
         for (const auto& v : node_.values)

@@ -27,7 +27,7 @@ public:
     void DenyFullAccess(const std::string& path);      // opens for reading only
     void DenyOpen(const std::string& path);            // no open at all
     void FailCreate(const std::string& path);          // CreateKey of this key fails
-    void FailWrite(const std::string& path, const std::string& name);
+    void FailWrite(const std::string& path, const std::string& name);  // writes and deletes
     void FailRead(const std::string& path, const std::string& name);
     void FailDelete(const std::string& path);          // DeleteTree of it (or a parent) fails
 

@@ -45,6 +45,11 @@ public:
     virtual ~RegistryKey() = default;
     virtual ReadStatus ReadValue(const std::string& name, RegValue& value) const = 0;
     virtual bool WriteValue(const RegValue& value) = 0;
+    // Deletes the value; true also when there was none. A key that cannot delete says false.
+    virtual bool DeleteValue(const std::string& name) {
+        static_cast<void>(name);
+        return false;
+    }
     // The unnamed default value first when it is set, then the named ones.
     virtual bool EnumValues(std::vector<RegValue>& values) const = 0;
     virtual bool EnumSubKeys(std::vector<std::string>& names) const = 0;

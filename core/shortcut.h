@@ -37,4 +37,16 @@ std::string KeyName(unsigned key);
 // "Shift+", "Ctrl+", "Alt+" in that order, then the key's name ("Ctrl+Alt+P"); "" for 0.
 std::string ShortCutToText(TShortCut shortcut);
 
+// The key as the program shows it to the user, with the names of a Japanese keyboard:
+// "F", "F5", "スペース", "←", "Page Up", "テンキー 5", "変換" ...; "" for no key. A key without
+// a name is written as its code, "0xE8".
+std::string KeyCaption(unsigned key);
+
+// The shortcut as the program shows it: "Ctrl", "Shift", "Alt" in that order, then the key's
+// caption, joined by joiner: "Ctrl + Alt + F" in a hotkey field, "Ctrl+Alt+F" in a menu
+// (joiner "+"). "" for no key.
+std::string ShortCutCaption(TShortCut shortcut, const char* joiner = " + ");
+// Its modifiers alone, each followed by joiner: "Ctrl + Alt + " (a key being typed).
+std::string ModifierCaption(TShortCut shortcut, const char* joiner = " + ");
+
 }  // namespace kyrc

@@ -42,6 +42,12 @@ public:
         return rc == ERROR_SUCCESS;
     }
 
+    bool DeleteValue(const std::string& name) override {
+        const LONG rc = RegDeleteValueW(key_.Get(), Widen(name).c_str());
+        owner_.last_error_ = rc;
+        return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
+    }
+
     bool EnumValues(std::vector<RegValue>& values) const override {
         values.clear();
         DWORD count = 0, max_name = 0, max_data = 0;

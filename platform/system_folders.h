@@ -1,9 +1,12 @@
-// The system folders that the settings fall back on, behind an interface for tests.
+// The system's folders and the program's own path, behind an interface for tests.
 #pragma once
 
 #include <string>
 
 namespace kyrc {
+
+// The user's folders that the system knows by name.
+enum class KnownFolder { Pictures, LocalAppData };
 
 class SystemFolders {
 public:
@@ -17,6 +20,10 @@ public:
     virtual std::string TempPath() const = 0;
     // path made absolute against the current drive and folder; "" when it fails.
     virtual std::string FullPath(const std::string& path) const = 0;
+    // The user's known folder, without a final backslash; "" when the system has none.
+    virtual std::string Known(KnownFolder folder) const = 0;
+    // The full path of the running program's file; "" when it cannot be had.
+    virtual std::string ProgramPath() const = 0;
 };
 
 }  // namespace kyrc

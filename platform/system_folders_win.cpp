@@ -2,8 +2,12 @@
 
 #include <windows.h>
 
+#include <knownfolders.h>
+#include <shlobj.h>
+
 #include <vector>
 
+#include "platform/handles_win.h"
 #include "platform/text_win.h"
 
 namespace kyrc {
@@ -68,6 +72,29 @@ std::string Win32SystemFolders::FullPath(const std::string& path) const {
         }, wide))
         return std::string();
     return Narrow(wide);
+}
+
+std::string Win32SystemFolders::Known(KnownFolder folder) const {
+    const KNOWNFOLDERID& id = folder == KnownFolder::Pictures ? FOLDERID_Pictures
+                                                              : FOLDERID_LocalAppData;
+    PWSTR raw = nullptr;
+    const HRESULT hr = SHGetKnownFolderPath(id, 0, nullptr, &raw);
+    const CoTaskMemory<PWSTR> path(raw);  // freed even when the call fails
+    if (FAILED(hr) || !raw) return std::string();
+    std::string text = Narrow(raw);
+    while (text.size() > 3 && text.back() == '\\') text.pop_back();
+    return text;
+}
+
+std::string Win32SystemFolders::ProgramPath() const {
+    std::vector<wchar_t> buffer(kBuffer);
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(),
+                                           static_cast<DWORD>(buffer.size()));
+        if (n == 0) return std::string();
+        if (n < buffer.size()) return Narrow(std::wstring(buffer.data(), n));
+        buffer.resize(buffer.size() * 2);  // cut to the buffer: a longer one
+    }
 }
 
 }  // namespace kyrc

@@ -11,6 +11,8 @@ public:
     std::string ExpandEnvironment(const std::string& text) const override;
     std::string TempPath() const override;
     std::string FullPath(const std::string& path) const override;
+    std::string Known(KnownFolder folder) const override;
+    std::string ProgramPath() const override;
 };
 
 }  // namespace kyrc

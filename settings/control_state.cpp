@@ -169,4 +169,15 @@ void HotKeyState::SetHotKey(uint16_t shortcut, bool extended) {
     Changed(ChangeKind::HotKey);
 }
 
+void HotKeyState::BeginEdit() {
+    edit_start_ = hotkey_;
+    edit_start_extended_ = extended_;
+}
+
+bool HotKeyState::EndEdit() {
+    const bool changed = hotkey_ != edit_start_ || extended_ != edit_start_extended_;
+    BeginEdit();
+    return changed;
+}
+
 }  // namespace kyrc

@@ -214,9 +214,16 @@ public:
     void SetHotKey(uint16_t shortcut, bool extended = false);
     StateKinds Kinds() override;
 
+    // The field's edit: what it held when the edit began, and whether the key differs from
+    // that when it ends (then the next edit begins from the key as it is).
+    void BeginEdit();
+    bool EndEdit();
+
 private:
     uint16_t hotkey_ = 0;
     bool extended_ = false;
+    uint16_t edit_start_ = 0;
+    bool edit_start_extended_ = false;
 };
 
 }  // namespace kyrc

@@ -122,16 +122,30 @@ UINT_PTR CALLBACK PreviewHook(HWND hook, UINT msg, WPARAM, LPARAM lparam) {
     return RunGuarded(UINT_PTR(0), [&] { return PreviewMessage(hook, msg, lparam); });
 }
 
+// The folder browser opens at the folder it was given.
+int CALLBACK BrowseStart(HWND browser, UINT msg, LPARAM, LPARAM data) {
+    return RunGuarded(0, [&] {
+        const auto* start = reinterpret_cast<const std::wstring*>(data);
+        if (msg == BFFM_INITIALIZED && start && !start->empty())
+            SendMessageW(browser, BFFM_SETSELECTIONW, TRUE,
+                         reinterpret_cast<LPARAM>(start->c_str()));
+        return 0;
+    });
+}
+
 }  // namespace
 
 bool BrowseForFolder(HWND owner, const std::string& title, std::string& path) {
     // The tray program has COM already; this balances it for other callers.
     const ComApartment com;
     const std::wstring wide_title = Widen(title);
+    const std::wstring start = Widen(path);
     BROWSEINFOW info{};
     info.hwndOwner = owner;
     info.lpszTitle = wide_title.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
+    info.lpfn = &BrowseStart;
+    info.lParam = reinterpret_cast<LPARAM>(&start);
     const WaitScope scope;
     const CoTaskMemory<PIDLIST_ABSOLUTE> chosen(SHBrowseForFolderW(&info));
     if (!chosen) return false;

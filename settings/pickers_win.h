@@ -8,8 +8,9 @@
 
 namespace kyrc {
 
-// The shell's folder browser over the whole namespace, file-system folders only, nothing
-// preselected. False when cancelled.
+// The shell's folder browser over the whole namespace, file-system folders only: path holds
+// the folder it opens at on entry ("": none preselected) and the chosen folder on success.
+// False when cancelled.
 bool BrowseForFolder(HWND owner, const std::string& title, std::string& path);
 
 // The picture open dialog with a preview: path holds the previous file name on entry and the

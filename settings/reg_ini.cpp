@@ -14,6 +14,18 @@ constexpr const char* kBadType = "'%s' のデータ型が不正です";
 constexpr const char* kReadFailed = "'%s' の取得に失敗しました";
 constexpr const char* kCreateFailed = "キー %s の作成に失敗しました";
 constexpr const char* kWriteFailed = "'%s' の設定に失敗しました";
+constexpr const char* kZeroInText = "'%s' の文字列の途中に NUL 文字があります";
+
+// REG_SZ data whose text goes on after a zero character (zeros at its end are no text).
+bool HasZeroInside(const std::vector<uint8_t>& data) {
+    bool zero = false;
+    for (size_t i = 0; i + 1 < data.size(); i += 2) {
+        const bool now_zero = data[i] == 0 && data[i + 1] == 0;
+        if (zero && !now_zero) return true;
+        zero = zero || now_zero;
+    }
+    return false;
+}
 
 // Values of one name stand in several sections, so a read error names the section too.
 std::string ValueLabel(const std::string& section, const std::string& name) {
@@ -50,7 +62,9 @@ std::string RegIniFile::ReadString(const std::string& section, const std::string
             break;
     }
     if (value.data.empty()) return std::string();
-    if (value.type != regtype::kSz && value.type != regtype::kExpandSz) Fail(kBadType, ValueLabel(section, name));
+    if (value.type != regtype::kSz && value.type != regtype::kExpandSz)
+        Fail(kBadType, ValueLabel(section, name));
+    if (HasZeroInside(value.data)) Fail(kZeroInText, ValueLabel(section, name));
     return StringFromData(value.data);
 }
 

@@ -14,8 +14,10 @@ namespace kyrc {
 //
 // Reading: a section that cannot be opened or a missing value gives the default; data of
 // length 0 is the empty text; other data of a type other than REG_SZ/REG_EXPAND_SZ raises
-// ERegistryException "'section\name' のデータ型が不正です"; a value that exists but cannot be
-// read raises "'section\name' の取得に失敗しました" (a value of the key itself: its bare name).
+// ERegistryException "'section\name' のデータ型が不正です", text that goes on after a zero
+// character "'section\name' の文字列の途中に NUL 文字があります"; a value that exists but
+// cannot be read raises "'section\name' の取得に失敗しました" (a value of the key itself:
+// its bare name).
 // Integers convert by StrToIntDef; a flag is an integer with default 1 or 0, true when not 0.
 // Writing stores REG_SZ: the text, the integer in decimal, a flag as "1" or "0". A section
 // that cannot be created raises "キー section の作成に失敗しました", a value that cannot be set

@@ -37,9 +37,15 @@ constexpr int kPageCount = 7;
 // The pages' names (PageControl1's children) and their tabs' captions, in SettingPage order.
 extern const char* const kPageNames[kPageCount];
 extern const char* const kPageCaptions[kPageCount];
+// Each page's help topic, shown by the caption's help button.
+extern const int kPageHelpContexts[kPageCount];
 // SplashPosBox's items.
 constexpr int kSplashPositionCount = 5;
 extern const char* const kSplashPositions[kSplashPositionCount];
+// The items of the drop-downs beside the stretch check boxes (ScaleBox, PScaleBox, SScaleBox,
+// EScaleBox): stretched, fitted in whole, filling the screen.
+constexpr int kScaleCount = 3;
+extern const char* const kScaleItems[kScaleCount];
 
 // Every control in tab order: frames come before what they hold, a label before the control
 // it names; PageControl1 last.

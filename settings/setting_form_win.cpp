@@ -11,6 +11,7 @@
 #include "settings/setting_form_controls.h"
 #include "settings/setting_form_layout_win.h"
 #include "settings/settings_store.h"
+#include "shell/help_win.h"
 
 namespace kyrc {
 
@@ -34,6 +35,7 @@ TSettingForm::TSettingForm(SettingsHolder& holder, Registry& registry, const Sys
       icon_names_{icons.icon1, icons.icon2} {
     if (!callbacks_.browse_folder) callbacks_.browse_folder = &BrowseForFolder;
     if (!callbacks_.open_picture) callbacks_.open_picture = &OpenPictureFile;
+    if (!callbacks_.show_topic) callbacks_.show_topic = &ShowHelpTopic;
 
     // The buttons on the pages and what they do, bound once.
     const auto click = [this](const char* name, std::function<void()> handler) {
@@ -149,6 +151,12 @@ INT_PTR TSettingForm::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
             CancelBtnClick();
             return TRUE;
         }
+        if ((wparam & 0xFFF0) == SC_CONTEXTHELP) {
+            // The caption's help button: the help of the page shown.
+            const int page = holder_.PageControl1.ItemIndex();
+            if (page >= 0 && page < kPageCount) callbacks_.show_topic(kPageHelpContexts[page]);
+            return TRUE;
+        }
         return FALSE;
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lparam);
@@ -227,12 +235,13 @@ void TSettingForm::InitDialog() {
             folder_list_ = std::make_unique<TSclListBox>(c.hwnd);
         } else if (c.def->kind == ControlKind::HotKey) {
             Bound* field = &c;
-            hotkeys_.push_back(std::make_unique<HotKeyField>(
-                c.hwnd, HotKeyField::Events{[this, field] { binding_.TakeHotKey(*field); },
-                                            [this, field] {
-                                                if (!binding_.Syncing() && !closing_)
-                                                    LeaveHotKey(*field);
-                                            }}));
+            HotKeyField::Events events;
+            events.refused = [this, field] { binding_.TakeHotKey(*field); };
+            events.entered = [field] { field->kinds.hot_key->BeginEdit(); };
+            events.left = [this, field] {
+                if (!binding_.Syncing() && !closing_) LeaveHotKey(*field);
+            };
+            hotkeys_.push_back(std::make_unique<HotKeyField>(c.hwnd, std::move(events)));
         }
     }
     // Tab order is z-order: the page shown (pages lie above the tabs), the four buttons, then
@@ -245,6 +254,8 @@ void TSettingForm::InitDialog() {
         if (kind == ChangeKind::ItemIndex) pages_.Show(holder_.PageControl1.ItemIndex());
     });
     binding_.MirrorAll();
+    for (Bound& c : binding_.Controls())
+        if (c.kinds.hot_key) c.kinds.hot_key->BeginEdit();
     SendMessageW(dlg, DM_SETDEFID, IDOK, 0);
     const HWND first = GetNextDlgTabItem(
         pages_.Pages()[static_cast<size_t>(holder_.PageControl1.ItemIndex())], nullptr, FALSE);
@@ -327,9 +338,10 @@ void TSettingForm::LeaveEdit(Bound& control) {
         control.kinds.spin_edit->Exit();
 }
 
+// Leaving a hotkey field marks the dialog changed, when its key was changed.
 void TSettingForm::LeaveHotKey(Bound& control) {
     binding_.TakeHotKey(control);
-    holder_.PanicKeyExit();
+    if (control.kinds.hot_key->EndEdit()) holder_.PanicKeyExit();
 }
 
 // Enter clicks OK without moving the focus: the control being left ends its edit first.
@@ -371,7 +383,10 @@ void TSettingForm::OnHelp(const HELPINFO& info) {
 // ---- the buttons ----
 
 void TSettingForm::AddBtnClick() {
-    std::string path;
+    // The browser opens at the folder selected in the list, or at the user's pictures.
+    const ListBoxState& list = holder_.FolderListBox;
+    std::string path = list.ItemIndex() >= 0 ? list.Items()[static_cast<size_t>(list.ItemIndex())]
+                                             : folders_.Known(KnownFolder::Pictures);
     if (!callbacks_.browse_folder(Handle(), "追加するフォルダの選択", path)) return;
     holder_.AddFolder(path);
 }

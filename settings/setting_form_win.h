@@ -34,6 +34,9 @@ public:
         std::function<void()> show_help_contents;  // the help file's topics window
         // A control's pop-up help topic at the control's top left corner (screen pixels).
         std::function<void(int help_context, POINT top_left_of_control_on_screen)> show_context;
+        // The topics window at a topic: the page's, from the caption's help button. Empty:
+        // the application's help (shell/help_win.h).
+        std::function<void(int help_context)> show_topic;
         std::function<void()> show_proc_check;  // the monitored programs dialog, modal
         // The two pickers; empty ones use BrowseForFolder and OpenPictureFile
         // (settings/pickers_win.h).

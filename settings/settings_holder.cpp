@@ -14,6 +14,11 @@ constexpr bool kOn = true;
 constexpr bool kOff = false;
 constexpr bool kGroup = true;
 
+ScaleMode ScaleOf(const ItemIndexState& box) {
+    const int item = box.ItemIndex();
+    return item == 1 ? ScaleMode::Fit : item == 2 ? ScaleMode::Fill : ScaleMode::Stretch;
+}
+
 // A picture the user gave: tiled, else centred, stretched on request.
 TWpStyle GivenStyle(const CheckBoxState& tile, const CheckBoxState& stretch) {
     if (tile.Checked()) return wpTile;
@@ -53,10 +58,12 @@ SettingsHolder::SettingsHolder()
       KYRC_FORM_CONTROL(FolderListBox),
       KYRC_FORM_CONTROL(AddBtn),
       KYRC_FORM_CONTROL(DeleteBtn),
+      KYRC_FORM_CONTROL(SubFoldersCheck),
       KYRC_FORM_CONTROL(TimeBar, 1, 120, 5),
       KYRC_FORM_CONTROL(TimeEdit, kOn, 1, 120, 5),
       KYRC_FORM_CONTROL(Label8),
       KYRC_FORM_CONTROL(NotTimerCheck),
+      KYRC_FORM_CONTROL(PerMonitorCheck),
       // BasePage2
       KYRC_FORM_CONTROL(TileRadio),
       KYRC_FORM_CONTROL(CenterRadio),
@@ -65,8 +72,12 @@ SettingsHolder::SettingsHolder()
       KYRC_FORM_CONTROL(Border, kOff, 0, 100, 0),
       KYRC_FORM_CONTROL(Label5, kOff),
       KYRC_FORM_CONTROL(StretchCheck),
+      KYRC_FORM_CONTROL(ScaleBox, kOn, kScaleCount, 0, Range::SelectNone),
+      KYRC_FORM_CONTROL(NoEnlargeCheck),
       KYRC_FORM_CONTROL(ArrayGroup, kOn, 4, 0, Range::Clamp),
+      KYRC_FORM_CONTROL(ResumeCheck),
       KYRC_FORM_CONTROL(JpegCheck, kOn, false, kGroup),
+      KYRC_FORM_CONTROL(PngWebpCheck),
       KYRC_FORM_CONTROL(JpegTo8bit, kOff),
       KYRC_FORM_CONTROL(Label7, kOff),
       KYRC_FORM_CONTROL(TempFolderEdit, kOff),
@@ -76,12 +87,14 @@ SettingsHolder::SettingsHolder()
       KYRC_FORM_CONTROL(PTileRadio),
       KYRC_FORM_CONTROL(PCenterRadio, kOn, false, kGroup),
       KYRC_FORM_CONTROL(PStretchCheck, kOff),
+      KYRC_FORM_CONTROL(PScaleBox, kOff, kScaleCount, 0, Range::SelectNone),
       KYRC_FORM_CONTROL(PSuspendCheck, kOn, true),
       KYRC_FORM_CONTROL(PanicBlack),
       // HotkeyPage
       KYRC_FORM_CONTROL(PanicKey),
       KYRC_FORM_CONTROL(ForceKey),
       KYRC_FORM_CONTROL(SuspendKey),
+      KYRC_FORM_CONTROL(PreviousKey),
       // StartPage
       KYRC_FORM_CONTROL(StartChangeCheck),
       KYRC_FORM_CONTROL(StartAutoSet, kOn, true),
@@ -92,6 +105,8 @@ SettingsHolder::SettingsHolder()
       KYRC_FORM_CONTROL(STileRadio, kOn, true),
       KYRC_FORM_CONTROL(SCenterRadio, kOn, false, kGroup),
       KYRC_FORM_CONTROL(SStretchCheck, kOff),
+      KYRC_FORM_CONTROL(SScaleBox, kOff, kScaleCount, 0, Range::SelectNone),
+      KYRC_FORM_CONTROL(RunAtLogonCheck),
       // EndPage
       KYRC_FORM_CONTROL(EndChangeCheck),
       KYRC_FORM_CONTROL(EndAutoSet, kOn, true),
@@ -102,6 +117,7 @@ SettingsHolder::SettingsHolder()
       KYRC_FORM_CONTROL(ETileRadio, kOn, true),
       KYRC_FORM_CONTROL(ECenterRadio, kOn, false, kGroup),
       KYRC_FORM_CONTROL(EStretchCheck, kOff),
+      KYRC_FORM_CONTROL(EScaleBox, kOff, kScaleCount, 0, Range::SelectNone),
       // OtherPage
       KYRC_FORM_CONTROL(SplashCheck, kOn, false, kGroup),
       KYRC_FORM_CONTROL(Label9, kOff),
@@ -112,6 +128,9 @@ SettingsHolder::SettingsHolder()
       KYRC_FORM_CONTROL(SSCheck),
       KYRC_FORM_CONTROL(AppCheck, kOn, false, kGroup),
       KYRC_FORM_CONTROL(AppSetBtn, kOff),
+      KYRC_FORM_CONTROL(FullScreenCheck),
+      KYRC_FORM_CONTROL(BatteryCheck),
+      KYRC_FORM_CONTROL(LockedCheck),
       KYRC_FORM_CONTROL(Com1),
       KYRC_FORM_CONTROL(Com2),
       KYRC_FORM_CONTROL(Com3),
@@ -126,13 +145,26 @@ SettingsHolder::SettingsHolder()
     Wire(TimeBar, &SettingsHolder::TimeBarChange);
     Wire(NotTimerCheck, &SettingsHolder::NotTimerCheckClick);
     for (const ControlState* c : std::initializer_list<const ControlState*>{
-             &TimeEdit, &Border, &TileRadio, &CenterRadio, &AutoRadio, &StretchCheck,
-             &ArrayGroup, &JpegCheck, &JpegTo8bit, &PanicBlack, &IconRadio1, &IconRadio2,
-             &ZoomCheck, &SSCheck, &AppCheck, &TempFolderEdit, &PanicFileEdit, &StartBmpEdit,
-             &EndBmpEdit, &PTileRadio, &PCenterRadio, &PStretchCheck, &STileRadio,
-             &SCenterRadio, &SStretchCheck, &ETileRadio, &ECenterRadio, &EStretchCheck,
-             &PSuspendCheck})
+             &TimeEdit,      &Border,        &TileRadio,    &CenterRadio,   &AutoRadio,
+             &StretchCheck,  &ArrayGroup,    &JpegTo8bit,   &PanicBlack,    &IconRadio1,
+             &IconRadio2,    &ZoomCheck,     &SSCheck,      &AppCheck,      &TempFolderEdit,
+             &PanicFileEdit, &StartBmpEdit,  &EndBmpEdit,   &PTileRadio,    &PCenterRadio,
+             &PStretchCheck, &STileRadio,    &SCenterRadio, &SStretchCheck, &ETileRadio,
+             &ECenterRadio,  &EStretchCheck, &PSuspendCheck})
         Wire(*c, &SettingsHolder::MarkModified);
+    // The settings added since, each marking the dialog changed.
+    for (const ControlState* c : std::initializer_list<const ControlState*>{
+             &SubFoldersCheck, &PerMonitorCheck, &ScaleBox, &NoEnlargeCheck, &ResumeCheck,
+             &PScaleBox, &SScaleBox, &RunAtLogonCheck, &EScaleBox, &FullScreenCheck, &BatteryCheck,
+             &LockedCheck})
+        Wire(*c, &SettingsHolder::MarkModified);
+    Wire(JpegCheck, &SettingsHolder::ImageFilesClick);
+    Wire(PngWebpCheck, &SettingsHolder::ImageFilesClick);
+    // Each scale drop-down is usable exactly while its stretch check box is.
+    followers_[&StretchCheck] = &ScaleBox;
+    followers_[&PStretchCheck] = &PScaleBox;
+    followers_[&SStretchCheck] = &SScaleBox;
+    followers_[&EStretchCheck] = &EScaleBox;
     for (const ControlState* c : std::initializer_list<const ControlState*>{
              &StartChangeCheck, &StartAutoSet, &StartManSet})
         Wire(*c, &SettingsHolder::StartChangeCheckClick);
@@ -183,7 +215,12 @@ void SettingsHolder::ControlChanged(ControlState& control, ChangeKind kind) {
     // A copy, so that a listener may subscribe or unsubscribe while it is called.
     const auto listeners = listeners_;
     for (const auto& entry : listeners) entry.second(control, kind);
-    if (kind == ChangeKind::Enabled || kind == ChangeKind::Items) return;
+    if (kind == ChangeKind::Enabled) {
+        const auto follower = followers_.find(&control);
+        if (follower != followers_.end()) follower->second->SetEnabled(control.Enabled());
+        return;
+    }
+    if (kind == ChangeKind::Items) return;
 
     if (kind == ChangeKind::Checked) {
         auto& button = static_cast<CheckBoxState&>(control);
@@ -212,6 +249,11 @@ TWpStyle SettingsHolder::GetPanicStyle() const { return GivenStyle(PTileRadio, P
 TWpStyle SettingsHolder::GetStartStyle() const { return GivenStyle(STileRadio, SStretchCheck); }
 TWpStyle SettingsHolder::GetEndStyle() const { return GivenStyle(ETileRadio, EStretchCheck); }
 
+ScaleMode SettingsHolder::GetScale() const { return ScaleOf(ScaleBox); }
+ScaleMode SettingsHolder::GetPanicScale() const { return ScaleOf(PScaleBox); }
+ScaleMode SettingsHolder::GetStartScale() const { return ScaleOf(SScaleBox); }
+ScaleMode SettingsHolder::GetEndScale() const { return ScaleOf(EScaleBox); }
+
 void SettingsHolder::UpdateTimerControls() {
     const bool on = !NotTimerCheck.Checked();
     TimeBar.SetEnabled(on);
@@ -221,6 +263,19 @@ void SettingsHolder::UpdateTimerControls() {
 
 void SettingsHolder::NotTimerCheckClick() {
     UpdateTimerControls();
+    MarkModified();
+}
+
+// After JpegCheck's group rule: the folder serves PNG and WebP files as well.
+void SettingsHolder::UpdateTempFolderControls() {
+    const bool used = JpegCheck.Checked() || PngWebpCheck.Checked();
+    Label7.SetEnabled(used);
+    TempFolderEdit.SetEnabled(used);
+    TempBrowseBtn.SetEnabled(used);
+}
+
+void SettingsHolder::ImageFilesClick() {
+    UpdateTempFolderControls();
     MarkModified();
 }
 

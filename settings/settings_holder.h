@@ -45,6 +45,10 @@ enum class SettingPage { BasePage, BasePage2, PanicPage, HotkeyPage, StartPage, 
 // The most folders that AddFolder accepts; a loaded list may hold more.
 constexpr int kMaxFolders = 20;
 
+// How a stretched picture meets the screen, as the scale drop-downs' items: stretched to it
+// (the only way before there was a choice), fitted in whole, or filling it (cut to fit).
+enum class ScaleMode { Stretch = 0, Fit = 1, Fill = 2 };
+
 class SettingsHolder : private ControlOwner {
 public:
     using Listener = std::function<void(ControlState& control, ChangeKind kind)>;
@@ -73,6 +77,12 @@ public:
     TWpStyle GetPanicStyle() const;
     TWpStyle GetStartStyle() const;
     TWpStyle GetEndStyle() const;
+    // How a stretched picture is stretched: the item of ScaleBox, PScaleBox, SScaleBox,
+    // EScaleBox (none selected counts as Stretch).
+    ScaleMode GetScale() const;
+    ScaleMode GetPanicScale() const;
+    ScaleMode GetStartScale() const;
+    ScaleMode GetEndScale() const;
 
     // Handlers the dialog calls for events that are not state changes.
     void TimeEditExit();   // focus leaves TimeEdit: TimeBar takes its value, both in range
@@ -93,6 +103,8 @@ public:
 
     // The dialog's handlers; each also runs on the changes that the form wires to it.
     void NotTimerCheckClick();
+    // JpegCheck and PngWebpCheck: the temporary folder is used by either.
+    void ImageFilesClick();
     void StartChangeCheckClick();
     void EndChangeCheckClick();
     void TimeBarChange();
@@ -104,10 +116,12 @@ public:
     ListBoxState FolderListBox;
     ControlState AddBtn;
     ControlState DeleteBtn;
+    CheckBoxState SubFoldersCheck;  // the folders' subfolders too
     TrackBarState TimeBar;        // 1..120, the interval in minutes
     SpinEditState TimeEdit;       // second face of TimeBar, never stored
     ControlState Label8;
     CheckBoxState NotTimerCheck;
+    CheckBoxState PerMonitorCheck;  // a wallpaper of its own on every monitor
 
     // BasePage2
     RadioButtonState TileRadio;
@@ -117,8 +131,12 @@ public:
     SpinEditState Border;         // 0..100
     ControlState Label5;
     CheckBoxState StretchCheck;
+    ItemIndexState ScaleBox;       // how StretchCheck stretches (ScaleMode); enabled with it
+    CheckBoxState NoEnlargeCheck;  // small pictures keep their size
     ItemIndexState ArrayGroup;    // 4 items, -1 for none
+    CheckBoxState ResumeCheck;    // the order goes on after a restart
     CheckBoxState JpegCheck;      // group, Tag 2002
+    CheckBoxState PngWebpCheck;   // PNG and WebP files too; uses the temporary folder
     CheckBoxState JpegTo8bit;
     ControlState Label7;
     EditState TempFolderEdit;
@@ -129,6 +147,7 @@ public:
     RadioButtonState PTileRadio;
     RadioButtonState PCenterRadio;  // group, Tag 35
     CheckBoxState PStretchCheck;
+    ItemIndexState PScaleBox;  // enabled with PStretchCheck
     CheckBoxState PSuspendCheck;
     CheckBoxState PanicBlack;
 
@@ -136,6 +155,7 @@ public:
     HotKeyState PanicKey;
     HotKeyState ForceKey;
     HotKeyState SuspendKey;
+    HotKeyState PreviousKey;  // back to the wallpaper before
 
     // StartPage
     CheckBoxState StartChangeCheck;
@@ -147,6 +167,8 @@ public:
     RadioButtonState STileRadio;
     RadioButtonState SCenterRadio;  // group, Tag 65
     CheckBoxState SStretchCheck;
+    ItemIndexState SScaleBox;       // enabled with SStretchCheck
+    CheckBoxState RunAtLogonCheck;  // the program's Run value, no value of the store
 
     // EndPage
     CheckBoxState EndChangeCheck;
@@ -158,6 +180,7 @@ public:
     RadioButtonState ETileRadio;
     RadioButtonState ECenterRadio;  // group, Tag 75
     CheckBoxState EStretchCheck;
+    ItemIndexState EScaleBox;  // enabled with EStretchCheck
 
     // OtherPage
     CheckBoxState SplashCheck;      // group, Tag 50
@@ -169,6 +192,9 @@ public:
     CheckBoxState SSCheck;
     CheckBoxState AppCheck;         // group, Tag 55
     ControlState AppSetBtn;
+    CheckBoxState FullScreenCheck;  // hold back while a full-screen program runs
+    CheckBoxState BatteryCheck;     // ... on battery or in power saving
+    CheckBoxState LockedCheck;      // ... while the session is locked
     CheckBoxState Com1;
     CheckBoxState Com2;
     CheckBoxState Com3;
@@ -193,10 +219,12 @@ private:
     void UpdateStartPage();
     void UpdateEndPage();
     void UpdateTimerControls();
+    void UpdateTempFolderControls();
 
     std::map<const ControlState*, Handler> handlers_;
     std::map<const ControlState*, std::vector<RadioButtonState*>> radio_siblings_;
     std::map<const ControlState*, std::vector<ControlState*>> tag_groups_;
+    std::map<const ControlState*, ControlState*> followers_;  // enabled exactly as the key
     std::map<int, Listener> listeners_;
     int next_listener_ = 1;
 };

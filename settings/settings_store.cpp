@@ -4,6 +4,8 @@
 #include "core/paths.h"
 #include "core/text.h"
 #include "settings/reg_ini.h"
+#include "settings/run_at_logon.h"
+#include "settings/setting_form_controls.h"
 
 namespace kyrc {
 
@@ -26,17 +28,32 @@ struct OnEventControls {
     RadioButtonState SettingsHolder::*tile;
     RadioButtonState SettingsHolder::*center;
     CheckBoxState SettingsHolder::*stretch;
+    ItemIndexState SettingsHolder::*scale;
 };
 
-const OnEventControls kStartControls = {
-    "OnStart", "StartChange", "StartBmp", &SettingsHolder::StartChangeCheck,
-    &SettingsHolder::StartAutoSet, &SettingsHolder::StartManSet, &SettingsHolder::StartBmpEdit,
-    &SettingsHolder::STileRadio, &SettingsHolder::SCenterRadio, &SettingsHolder::SStretchCheck};
+const OnEventControls kStartControls = {"OnStart",
+                                        "StartChange",
+                                        "StartBmp",
+                                        &SettingsHolder::StartChangeCheck,
+                                        &SettingsHolder::StartAutoSet,
+                                        &SettingsHolder::StartManSet,
+                                        &SettingsHolder::StartBmpEdit,
+                                        &SettingsHolder::STileRadio,
+                                        &SettingsHolder::SCenterRadio,
+                                        &SettingsHolder::SStretchCheck,
+                                        &SettingsHolder::SScaleBox};
 
-const OnEventControls kEndControls = {
-    "OnEnd", "EndChange", "EndBmp", &SettingsHolder::EndChangeCheck,
-    &SettingsHolder::EndAutoSet, &SettingsHolder::EndManSet, &SettingsHolder::EndBmpEdit,
-    &SettingsHolder::ETileRadio, &SettingsHolder::ECenterRadio, &SettingsHolder::EStretchCheck};
+const OnEventControls kEndControls = {"OnEnd",
+                                      "EndChange",
+                                      "EndBmp",
+                                      &SettingsHolder::EndChangeCheck,
+                                      &SettingsHolder::EndAutoSet,
+                                      &SettingsHolder::EndManSet,
+                                      &SettingsHolder::EndBmpEdit,
+                                      &SettingsHolder::ETileRadio,
+                                      &SettingsHolder::ECenterRadio,
+                                      &SettingsHolder::EStretchCheck,
+                                      &SettingsHolder::EScaleBox};
 
 // Reads through the store; a value that cannot be used gives its default and is noted.
 class StoreReader {
@@ -71,10 +88,13 @@ private:
 
 void ThrowProblems(const std::vector<std::string>& problems) {
     if (problems.empty()) return;
-    std::string text = problems.front();
-    for (size_t i = 1; i < problems.size(); ++i) text += "\n" + problems[i];
-    throw ERegistryException(text);
+    std::string text = kBadValuesHeading;
+    for (const std::string& problem : problems) text += "\n" + problem;
+    throw ERegistryException(text + "\n" + kBadValuesNote);
 }
+
+// A scale drop-down's item: a stored number outside its items is the first one.
+int ScaleItem(int32_t stored) { return stored >= 0 && stored < kScaleCount ? stored : 0; }
 
 void LoadOnEvent(StoreReader& ini, SettingsHolder& h, const OnEventControls& c) {
     (h.*c.change).SetChecked(ini.ReadBool(c.section, c.change_name, false));
@@ -84,6 +104,7 @@ void LoadOnEvent(StoreReader& ini, SettingsHolder& h, const OnEventControls& c) 
     (h.*c.tile).SetChecked(ini.ReadBool(c.section, "Tile", true));
     (h.*c.center).SetChecked(ini.ReadBool(c.section, "Center", false));
     (h.*c.stretch).SetChecked(ini.ReadBool(c.section, "Stretch", false));
+    (h.*c.scale).SetItemIndex(ScaleItem(ini.ReadInteger(c.section, "Scale", 0)));
 }
 
 void SaveOnEvent(RegIniFile& ini, const SettingsHolder& h, const OnEventControls& c) {
@@ -94,6 +115,7 @@ void SaveOnEvent(RegIniFile& ini, const SettingsHolder& h, const OnEventControls
     ini.WriteBool(c.section, "Tile", (h.*c.tile).Checked());
     ini.WriteBool(c.section, "Center", (h.*c.center).Checked());
     ini.WriteBool(c.section, "Stretch", (h.*c.stretch).Checked());
+    ini.WriteInteger(c.section, "Scale", (h.*c.scale).ItemIndex());
 }
 
 // Hotkeys are 16-bit shortcut codes; a stored number beyond that keeps its low 16 bits.
@@ -151,6 +173,12 @@ std::vector<std::string> LoadStore(SettingsHolder& h, Registry& registry,
         h.JpegCheck.SetChecked(ini.ReadBool(kStandard, "JpegEnable", false));
         h.JpegTo8bit.SetChecked(ini.ReadBool(kStandard, "JpegTo8bit", false));
         h.TempFolderEdit.SetText(ini.ReadString(kStandard, "TempFolder", ""));
+        h.PerMonitorCheck.SetChecked(ini.ReadBool(kStandard, "PerMonitor", false));
+        h.ScaleBox.SetItemIndex(ScaleItem(ini.ReadInteger(kStandard, "Scale", 0)));
+        h.NoEnlargeCheck.SetChecked(ini.ReadBool(kStandard, "NoEnlarge", false));
+        h.PngWebpCheck.SetChecked(ini.ReadBool(kStandard, "PngWebp", false));
+        h.SubFoldersCheck.SetChecked(ini.ReadBool(kStandard, "SubFolders", false));
+        h.ResumeCheck.SetChecked(ini.ReadBool(kStandard, "Resume", false));
 
         h.PanicFileEdit.SetText(ini.ReadString(kPanic, "Bitmap", ""));
         h.PTileRadio.SetChecked(ini.ReadBool(kPanic, "Tile", true));
@@ -158,10 +186,12 @@ std::vector<std::string> LoadStore(SettingsHolder& h, Registry& registry,
         h.PStretchCheck.SetChecked(ini.ReadBool(kPanic, "Stretch", false));
         h.PSuspendCheck.SetChecked(ini.ReadBool(kPanic, "Suspend", true));
         h.PanicBlack.SetChecked(ini.ReadBool(kPanic, "BlackOut", false));
+        h.PScaleBox.SetItemIndex(ScaleItem(ini.ReadInteger(kPanic, "Scale", 0)));
 
         h.PanicKey.SetHotKey(ShortCut(ini.ReadInteger(kHotkey, "Panic", 0)));
         h.ForceKey.SetHotKey(ShortCut(ini.ReadInteger(kHotkey, "Force", 0)));
         h.SuspendKey.SetHotKey(ShortCut(ini.ReadInteger(kHotkey, "Suspend", 0)));
+        h.PreviousKey.SetHotKey(ShortCut(ini.ReadInteger(kHotkey, "Previous", 0)));
 
         h.SplashCheck.SetChecked(ini.ReadBool(kOthers, "SplashCheck", false));
         h.SplashPosBox.SetItemIndex(ini.ReadInteger(kOthers, "SplashPos", 0));
@@ -175,6 +205,9 @@ std::vector<std::string> LoadStore(SettingsHolder& h, Registry& registry,
         h.AppCheck.SetChecked(ini.ReadBool(kOthers, "AppCheck", false));
         h.IconRadio1.SetChecked(ini.ReadBool(kOthers, "Icon1", true));
         h.IconRadio2.SetChecked(ini.ReadBool(kOthers, "Icon2", false));
+        h.FullScreenCheck.SetChecked(ini.ReadBool(kOthers, "FullScreen", false));
+        h.BatteryCheck.SetChecked(ini.ReadBool(kOthers, "Battery", false));
+        h.LockedCheck.SetChecked(ini.ReadBool(kOthers, "Locked", false));
 
         LoadOnEvent(ini, h, kStartControls);
         LoadOnEvent(ini, h, kEndControls);
@@ -190,7 +223,25 @@ std::vector<std::string> LoadStore(SettingsHolder& h, Registry& registry,
         h.FolderListBox.Add(windows);
     }
     if (h.TempFolderEdit.Text().empty()) h.TempFolderEdit.SetText(DefaultTempFolder(folders));
+    h.RunAtLogonCheck.SetChecked(RunAtLogon(registry).IsOn());
     return problems;
+}
+
+// A first start: pictures of the user's own folder, JPEG, PNG and WebP files, centred and
+// filling every monitor, and a change at start-up.
+void ApplyStarterProfile(SettingsHolder& h, const SystemFolders& folders) {
+    const std::string pictures = folders.Known(KnownFolder::Pictures);
+    if (!pictures.empty()) h.FolderListBox.SetItems({pictures});
+    h.JpegCheck.SetChecked(true);
+    h.PngWebpCheck.SetChecked(true);
+    h.CenterRadio.SetChecked(true);
+    h.StretchCheck.SetChecked(true);
+    h.ScaleBox.SetItemIndex(static_cast<int>(ScaleMode::Fill));
+    h.PerMonitorCheck.SetChecked(true);
+    h.StartChangeCheck.SetChecked(true);
+    h.StartAutoSet.SetChecked(true);
+    const std::string local = folders.Known(KnownFolder::LocalAppData);
+    if (!local.empty()) h.TempFolderEdit.SetText(JoinPath(JoinPath(local, "ZADAzirodo"), "Temp"));
 }
 
 }  // namespace
@@ -216,6 +267,12 @@ void SaveSettings(const SettingsHolder& h, Registry& registry) {
     ini.WriteBool(kStandard, "JpegEnable", h.JpegCheck.Checked());
     ini.WriteBool(kStandard, "JpegTo8bit", h.JpegTo8bit.Checked());
     ini.WriteString(kStandard, "TempFolder", h.TempFolderEdit.Text());
+    ini.WriteBool(kStandard, "PerMonitor", h.PerMonitorCheck.Checked());
+    ini.WriteInteger(kStandard, "Scale", h.ScaleBox.ItemIndex());
+    ini.WriteBool(kStandard, "NoEnlarge", h.NoEnlargeCheck.Checked());
+    ini.WriteBool(kStandard, "PngWebp", h.PngWebpCheck.Checked());
+    ini.WriteBool(kStandard, "SubFolders", h.SubFoldersCheck.Checked());
+    ini.WriteBool(kStandard, "Resume", h.ResumeCheck.Checked());
 
     ini.WriteString(kPanic, "Bitmap", h.PanicFileEdit.Text());
     ini.WriteBool(kPanic, "Tile", h.PTileRadio.Checked());
@@ -223,10 +280,12 @@ void SaveSettings(const SettingsHolder& h, Registry& registry) {
     ini.WriteBool(kPanic, "Stretch", h.PStretchCheck.Checked());
     ini.WriteBool(kPanic, "Suspend", h.PSuspendCheck.Checked());
     ini.WriteBool(kPanic, "BlackOut", h.PanicBlack.Checked());
+    ini.WriteInteger(kPanic, "Scale", h.PScaleBox.ItemIndex());
 
     ini.WriteInteger(kHotkey, "Panic", h.PanicKey.HotKey());
     ini.WriteInteger(kHotkey, "Force", h.ForceKey.HotKey());
     ini.WriteInteger(kHotkey, "Suspend", h.SuspendKey.HotKey());
+    ini.WriteInteger(kHotkey, "Previous", h.PreviousKey.HotKey());
 
     ini.WriteBool(kOthers, "SplashCheck", h.SplashCheck.Checked());
     ini.WriteInteger(kOthers, "SplashPos", h.SplashPosBox.ItemIndex());
@@ -240,6 +299,9 @@ void SaveSettings(const SettingsHolder& h, Registry& registry) {
     ini.WriteBool(kOthers, "AppCheck", h.AppCheck.Checked());
     ini.WriteBool(kOthers, "Icon1", h.IconRadio1.Checked());
     ini.WriteBool(kOthers, "Icon2", h.IconRadio2.Checked());
+    ini.WriteBool(kOthers, "FullScreen", h.FullScreenCheck.Checked());
+    ini.WriteBool(kOthers, "Battery", h.BatteryCheck.Checked());
+    ini.WriteBool(kOthers, "Locked", h.LockedCheck.Checked());
 
     SaveOnEvent(ini, h, kStartControls);
     SaveOnEvent(ini, h, kEndControls);
@@ -257,7 +319,16 @@ void SaveProcessList(Registry& registry, const std::vector<std::string>& items) 
 
 void CreateSettings(SettingsHolder& holder, Registry& registry, const SystemFolders& folders,
                     bool app_check_available) {
-    const std::vector<std::string> problems = LoadStore(holder, registry, folders, true);
+    const bool first_start = !registry.OpenKey(kStoreKey, RegAccess::Read);
+    std::vector<std::string> problems = LoadStore(holder, registry, folders, true);
+    if (first_start) {
+        ApplyStarterProfile(holder, folders);
+        try {
+            SaveSettings(holder, registry);
+        } catch (const ERegistryException& e) {
+            problems.push_back(e.what());
+        }
+    }
     holder.AfterLoad(app_check_available);
     ThrowProblems(problems);
 }
@@ -282,7 +353,8 @@ void UpdateSettings(SettingsHolder& holder, Registry& registry, const SystemFold
         const std::string full = folders.FullPath(temp.Text());
         if (!full.empty()) temp.SetText(full);
     }
-    if (holder.JpegCheck.Checked() && !FitsWallpaperPath(JoinPath(temp.Text(), kTempBitmapName))) {
+    const bool converted = holder.JpegCheck.Checked() || holder.PngWebpCheck.Checked();
+    if (converted && !FitsWallpaperPath(JoinPath(temp.Text(), kTempBitmapName))) {
         holder.PageControl1.SetItemIndex(static_cast<int>(SettingPage::BasePage2));
         throw EInvalidSetting(kTempFolderTooLong);
     }
@@ -292,7 +364,10 @@ void UpdateSettings(SettingsHolder& holder, Registry& registry, const SystemFold
         holder.PageControl1.SetItemIndex(static_cast<int>(SettingPage::HotkeyPage));
         throw;
     }
-    if (holder.Modified()) SaveSettings(holder, registry);
+    if (holder.Modified()) {
+        SaveSettings(holder, registry);
+        RunAtLogon(registry).Set(holder.RunAtLogonCheck.Checked(), folders.ProgramPath());
+    }
     holder.ClearModified();
 }
 

@@ -23,6 +23,10 @@ constexpr const char* kNoFolderError =
     "壁紙フォルダが指定されていません。最低１つは指定してください。";
 constexpr const char* kTempFolderTooLong =
     "テンポラリフォルダのパスが長すぎます。短いパスのフォルダを指定してください。";
+// The box of the values that could not be loaded: the heading, a line per value, the note.
+constexpr const char* kBadValuesHeading = "次の設定値は読み込めませんでした。";
+constexpr const char* kBadValuesNote =
+    "これらには既定の値を使います。次に保存するときに正しい形式で書き込みます。";
 
 // A setting that cannot be applied as it stands; unlike EInvalidOperation it is shown after
 // OKBtn too, and the dialog stays open on the setting's page.
@@ -46,9 +50,10 @@ std::string DefaultTempFolder(const SystemFolders& folders);
 // through its control's setter (so the rules and handlers run, and the mark is set). Then,
 // when FolderListBox is empty, adds the Windows directory ("C:\WINDOWS" when it cannot be
 // had), and when TempFolderEdit is empty puts DefaultTempFolder into it; neither is written.
-// A value that cannot be read, or is of the wrong type, takes its default and the load goes
-// on; the result holds the error text of each such value, in load order. The caller clears
-// the mark (AfterLoad / AfterReload).
+// RunAtLogonCheck shows whether the program starts at logon (settings/run_at_logon.h).
+// A value that cannot be read, is of the wrong type or holds a zero inside its text takes
+// its default and the load goes on; the result holds the error text of each such value, in
+// load order. The caller clears the mark (AfterLoad / AfterReload).
 std::vector<std::string> LoadSettings(SettingsHolder& holder, Registry& registry,
                                       const SystemFolders& folders);
 
@@ -65,8 +70,13 @@ void SaveProcessList(Registry& registry, const std::vector<std::string>& items);
 // ---- the settings dialog's flows, without the dialog ----
 
 // The dialog's creation: LoadSettings together with the monitored programs (Process, into
-// holder.CheckProcList), then holder.AfterLoad. Values that could not be loaded are then
-// thrown as one ERegistryException, a line each (the dialog shows it).
+// holder.CheckProcList). When the store key did not exist at all, the starter profile is put
+// over the defaults and saved: the user's Pictures folder, JPEG, PNG and WebP files, centred
+// and stretched to fill (ScaleBox), a wallpaper per monitor, a change at start-up chosen
+// automatically, and the temporary folder %LOCALAPPDATA%\ZADAzirodo\Temp. Then
+// holder.AfterLoad. Values that could not be loaded (or a starter profile that could not be
+// saved) are then thrown as one ERegistryException: kBadValuesHeading, a line each,
+// kBadValuesNote (the dialog shows it).
 void CreateSettings(SettingsHolder& holder, Registry& registry, const SystemFolders& folders,
                     bool app_check_available);
 
@@ -76,12 +86,13 @@ void CancelSettings(SettingsHolder& holder, Registry& registry, const SystemFold
 
 // UpdateBtnClick. No folder: PageControl1 shows BasePage and EInvalidOperation
 // kNoFolderError is thrown. The temporary folder: an empty one gets DefaultTempFolder, a
-// relative one is made absolute; while JPEG files are used, one whose bitmap path would be
-// too long for the desktop turns PageControl1 to BasePage2 and throws EInvalidSetting
-// kTempFolderTooLong. Then apply_settings (the main form's ApplySettings) runs; an
+// relative one is made absolute; while JPEG, PNG or WebP files are used, one whose bitmap
+// path would be too long for the desktop turns PageControl1 to BasePage2 and throws
+// EInvalidSetting kTempFolderTooLong. Then apply_settings (the main form's ApplySettings) runs; an
 // EInvalidOperation from it turns PageControl1 to HotkeyPage and is thrown again, other
-// errors pass unchanged. Then, with unapplied changes, SaveSettings; then the mark is
-// cleared. On any error the mark stays as it was.
+// errors pass unchanged. Then, with unapplied changes, SaveSettings and the start at logon
+// as RunAtLogonCheck has it (settings/run_at_logon.h); then the mark is cleared. On any
+// error the mark stays as it was.
 void UpdateSettings(SettingsHolder& holder, Registry& registry, const SystemFolders& folders,
                     const std::function<void()>& apply_settings);
 

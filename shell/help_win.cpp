@@ -462,6 +462,8 @@ HelpSystem& ApplicationHelp() {
 
 void ShowHelpContents() { ApplicationHelp().ShowContents(); }
 
+void ShowHelpTopic(int help_context) { ApplicationHelp().ShowTopic(help_context); }
+
 void ShowContextHelp(int help_context, POINT screen_top_left) {
     ApplicationHelp().ShowContextPopup(help_context, screen_top_left);
 }

@@ -70,6 +70,8 @@ std::string DefaultHelpPath();
 // The application's help on DefaultHelpPath(), made at first use.
 HelpSystem& ApplicationHelp();
 void ShowHelpContents();
+// The topics window at the topic of that number.
+void ShowHelpTopic(int help_context);
 void ShowContextHelp(int help_context, POINT screen_top_left);
 
 }  // namespace kyrc

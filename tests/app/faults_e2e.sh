@@ -96,7 +96,9 @@ wine_tool "$bin/regcheck.exe" dump 'Software\QAV Soft\KYRC' > "$work/store-befor
 start "bad values"
 if wait_boxes 1 15; then
     text=$(hostctl box ZADAzirodo)
-    expected="'Standard\\Interval' のデータ型が不正です"$'\n'"'OnEnd\\Tile' のデータ型が不正です"
+    expected="次の設定値は読み込めませんでした。"$'\n'"'Standard\\Interval' のデータ型が不正です"
+    expected+=$'\n'"'OnEnd\\Tile' のデータ型が不正です"$'\n'
+    expected+="これらには既定の値を使います。次に保存するときに正しい形式で書き込みます。"
     [ "$text" = "$expected" ] && note "ok: one box names both bad values with their sections" ||
         fail "bad values: the box says '$text'"
 else

@@ -31,6 +31,38 @@ TEST(ShortCut, TextNamesModifiersInOrderThenTheKey) {
     for (const Case& c : cases) EXPECT_EQ(ShortCutToText(c.shortcut), c.text) << c.shortcut;
 }
 
+TEST(ShortCut, CaptionsUseTheNamesOfAJapaneseKeyboard) {
+    struct Case {
+        TShortCut shortcut;
+        const char* field;  // as a hotkey field shows it
+        const char* menu;   // as a menu shows it
+    };
+    const Case cases[] = {
+        {0, "", ""},
+        {ShortCut('F', false, true, true), "Ctrl + Alt + F", "Ctrl+Alt+F"},
+        {ShortCut('1', true, true, true), "Ctrl + Shift + Alt + 1", "Ctrl+Shift+Alt+1"},
+        {scShift | scAlt | 0x20, "Shift + Alt + スペース", "Shift+Alt+スペース"},
+        {scCtrl | 0x0D, "Ctrl + Enter", "Ctrl+Enter"},
+        {scAlt | 0x25, "Alt + ←", "Alt+←"},
+        {scAlt | 0x28, "Alt + ↓", "Alt+↓"},
+        {scCtrl | 0x21, "Ctrl + Page Up", "Ctrl+Page Up"},
+        {scCtrl | 0x2E, "Ctrl + Delete", "Ctrl+Delete"},
+        {scCtrl | 0x65, "Ctrl + テンキー 5", "Ctrl+テンキー 5"},
+        {scCtrl | 0x6B, "Ctrl + テンキー +", "Ctrl+テンキー +"},
+        {scAlt | 0x1C, "Alt + 変換", "Alt+変換"},
+        {scCtrl | 0xDC, "Ctrl + ¥", "Ctrl+¥"},
+        {scCtrl | 0x7B, "Ctrl + F12", "Ctrl+F12"},
+        {scCtrl | 0xE8, "Ctrl + 0xE8", "Ctrl+0xE8"},  // a key without a name
+        {scCtrl | scAlt, "", ""},                     // modifiers alone are no key
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShortCutCaption(c.shortcut), c.field) << c.shortcut;
+        EXPECT_EQ(ShortCutCaption(c.shortcut, "+"), c.menu) << c.shortcut;
+    }
+    EXPECT_EQ(ModifierCaption(scAlt | scCtrl), "Ctrl + Alt + ");  // while a key is typed
+    EXPECT_EQ(ModifierCaption('F'), "");
+}
+
 TEST(ShortCut, ModifierBitsMapToHotkeyFlags) {
     EXPECT_EQ(HotkeyModifiers('A'), 0u);
     EXPECT_EQ(HotkeyModifiers(scShift | 'A'), kModShift);

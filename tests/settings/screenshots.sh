@@ -19,7 +19,16 @@ wine reg add "$store\\Standard" /v Interval /d 15 /f >/dev/null 2>&1
 wine reg add "$store\\Standard" /v Auto /d 1 /f >/dev/null 2>&1
 wine reg add "$store\\Standard" /v JpegEnable /d 1 /f >/dev/null 2>&1
 wine reg add "$store\\Panic" /v Bitmap /d 'C:\壁紙\panic.bmp' /f >/dev/null 2>&1
+wine reg add "$store\\Standard" /v Stretch /d 1 /f >/dev/null 2>&1
+wine reg add "$store\\Standard" /v Scale /d 2 /f >/dev/null 2>&1
+wine reg add "$store\\Standard" /v PngWebp /d 1 /f >/dev/null 2>&1
+wine reg add "$store\\Standard" /v PerMonitor /d 1 /f >/dev/null 2>&1
+wine reg add "$store\\Panic" /v Center /d 1 /f >/dev/null 2>&1
+wine reg add "$store\\Panic" /v Stretch /d 1 /f >/dev/null 2>&1
+wine reg add "$store\\Panic" /v Scale /d 1 /f >/dev/null 2>&1
 wine reg add "$store\\Hotkey" /v Panic /d 49232 /f >/dev/null 2>&1
+wine reg add "$store\\Hotkey" /v Previous /d 32805 /f >/dev/null 2>&1
+wine reg add "$store\\Others" /v FullScreen /d 1 /f >/dev/null 2>&1
 wine reg add "$store\\OnStart" /v StartChange /d 1 /f >/dev/null 2>&1
 wine reg add "$store\\OnStart" /v ManSet /d 1 /f >/dev/null 2>&1
 wine reg add "$store\\OnStart" /v AutoSet /d 0 /f >/dev/null 2>&1

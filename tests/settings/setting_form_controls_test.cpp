@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "settings/settings_holder.h"
@@ -72,6 +74,21 @@ TEST(SettingFormControls, HelpTopicIsTheControlsOrItsNearestContainers) {
     } cases[] = {{"FolderListBox", 11}, {"Label8", 12},  {"ArrayGroup0", 24}, {"Com3", 73},
                  {"AutoRadio", 22},     {"Label4", 0},   {"OKBtn", 0},        {"NoSuch", 0}};
     for (const auto& c : cases) EXPECT_EQ(HelpContextOf(c.name), c.help) << c.name;
+}
+
+// The caption's help button and F1 find their topics in the help file that ships.
+TEST(SettingFormControls, EveryHelpTopicOfTheFormIsInTheHelpFile) {
+    std::ifstream in(KYRC_SOURCE_DIR "/help/KYRC.HLP", std::ios::binary);
+    ASSERT_TRUE(in) << "help/KYRC.HLP missing";
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = "\n" + buffer.str();
+    std::set<int> contexts(kPageHelpContexts, kPageHelpContexts + kPageCount);
+    for (const FormControl& control : FormControls()) contexts.insert(HelpContextOf(control.name));
+    contexts.erase(0);
+    for (int context : contexts)
+        EXPECT_NE(text.find("\n#topic " + std::to_string(context) + " "), std::string::npos)
+            << context;
 }
 
 }  // namespace

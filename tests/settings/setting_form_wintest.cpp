@@ -24,12 +24,13 @@
 #include "core/shortcut.h"
 #include "platform/error_box_win.h"
 #include "platform/registry_win.h"
+#include "platform/system_folders_win.h"
 #include "platform/text_win.h"
 #include "settings/pickers_win.h"
+#include "settings/run_at_logon.h"
 #include "settings/setting_form_controls.h"
 #include "settings/setting_form_win.h"
 #include "settings/settings_store.h"
-#include "platform/system_folders_win.h"
 #include "tests/wine/win_test_support.h"
 
 namespace kyrc {
@@ -40,6 +41,7 @@ protected:
     void SetUp() override {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         registry.DeleteTree(kStoreKey);
+        registry.CreateKey(kStoreKey);  // a store as any start leaves it; no starter profile
         callbacks.apply_settings = [this] {
             ++applied;
             if (refuse_hotkey) throw EInvalidOperation("Ctrl+Alt+P は設定できません");
@@ -50,6 +52,7 @@ protected:
             context_points.push_back(at);
         };
         callbacks.show_proc_check = [this] { ++proc_checks; };
+        callbacks.show_topic = [this](int context) { topics.push_back(context); };
         callbacks.browse_folder = [this](HWND owner, const std::string& title, std::string& path) {
             EXPECT_EQ(owner, form->Handle());
             titles.push_back(title);
@@ -69,6 +72,7 @@ protected:
     void TearDown() override {
         form.reset();
         registry.DeleteTree(kStoreKey);
+        RunAtLogon(registry).Set(false, "");
         CoUninitialize();
     }
 
@@ -196,7 +200,7 @@ protected:
 
     int applied = 0, help_contents = 0, proc_checks = 0;
     bool refuse_hotkey = false;
-    std::vector<int> contexts;
+    std::vector<int> contexts, topics;
     std::vector<POINT> context_points;
     std::vector<std::string> titles, next_folders, previous_pictures;
     std::string next_picture;
@@ -210,11 +214,21 @@ TEST_F(SettingFormTest, ShowsTheFormOnItsFirstPageWithTheCaptions) {
     EXPECT_TRUE(GetWindowLongPtrW(form->Handle(), GWL_EXSTYLE) & WS_EX_CONTEXTHELP);
     EXPECT_EQ(ShownPage(), 0);
     const std::vector<std::pair<const char*, const char*>> captions = {
-        {"OKBtn", "OK"}, {"CancelBtn", "キャンセル"}, {"UpdateBtn", "更新(&A)"},
-        {"HelpBtn", "ヘルプ(&H)"}, {"NotTimerCheck", "自動壁紙変更を行わない(&X)"},
-        {"StretchCheck", "中央に表示時は、画面の大きさに合わせる(P&lus! Only)"},
-        {"ArrayGroup3", "シャッフル(&S)"}, {"AppSetBtn", "監視するｱﾌﾟﾘｹｰｼｮﾝの登録(&R)"},
-        {"Com5", "COM&5"}, {"Label6", "各機能を呼び出すホットキーを以下に指定してください"}};
+        {"OKBtn", "OK"},
+        {"CancelBtn", "キャンセル"},
+        {"UpdateBtn", "更新(&A)"},
+        {"HelpBtn", "ヘルプ(&H)"},
+        {"NotTimerCheck", "自動壁紙変更を行わない(&X)"},
+        {"StretchCheck", "中央に表示時は、画面の大きさに合わせる(&L)"},
+        {"PStretchCheck", "画面の大きさに合わせる(&L)"},
+        {"PerMonitorCheck", "モニターごとに別の壁紙にする(&M)"},
+        {"PngWebpCheck", "PNG・WebP ファイルも壁紙にする(&W)"},
+        {"RunAtLogonCheck", "Windows の起動時に ZADAzirodo を開始する(&W)"},
+        {"Label11", "前の壁紙に戻す"},
+        {"ArrayGroup3", "シャッフル(&S)"},
+        {"AppSetBtn", "監視するｱﾌﾟﾘｹｰｼｮﾝの登録(&R)"},
+        {"Com5", "COM&5"},
+        {"Label6", "各機能を呼び出すホットキーを以下に指定してください"}};
     for (const auto& c : captions) EXPECT_EQ(Text(c.first), c.second) << c.first;
     const HWND tab = W("PageControl1");
     EXPECT_EQ(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), 7);
@@ -553,14 +567,33 @@ TEST_F(SettingFormTest, CtrlTabAndCtrlPageKeysTurnThePagesRound) {
     EXPECT_EQ(GetFocus(), W("PageControl1"));  // the tabs keep the focus
 }
 
+TEST_F(SettingFormTest, TurningThePagesIsNoChange) {
+    Seed([](SettingsHolder& s) { s.PanicKey.SetHotKey(scCtrl | scAlt | 'P'); });
+    Open();
+    ASSERT_FALSE(Enabled("UpdateBtn"));
+    // Round twice with the focus in each page, then with it on the tabs.
+    for (int i = 0; i < 2 * kPageCount; ++i) {
+        const HeldKeys keys({VK_CONTROL});
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+        ProcessMessages();
+        EXPECT_FALSE(Enabled("UpdateBtn")) << "turned to page " << ShownPage();
+    }
+    SetFocus(W("PageControl1"));
+    for (int i = 0; i < kPageCount; ++i) {
+        SelectTab((i + 1) % kPageCount);
+        EXPECT_FALSE(Enabled("UpdateBtn")) << "chose page " << ShownPage();
+    }
+    EXPECT_FALSE(holder.Modified());
+}
+
 TEST_F(SettingFormTest, TabGoesFromTheTabsThroughThePageAndTheButtonsBackToTheTabs) {
     Open();
     SelectTab(3);
     EnterHotKey("PanicKey", MAKEWORD('P', HOTKEYF_CONTROL | HOTKEYF_ALT));  // 更新 enabled
     ASSERT_TRUE(Enabled("UpdateBtn"));
-    const std::vector<std::string> order = {"PanicKey", "ForceKey",  "SuspendKey", "OKBtn",
-                                            "CancelBtn", "UpdateBtn", "HelpBtn",   "PageControl1",
-                                            "PanicKey"};
+    const std::vector<std::string> order = {
+        "PanicKey",  "ForceKey",  "SuspendKey", "PreviousKey",  "OKBtn",
+        "CancelBtn", "UpdateBtn", "HelpBtn",    "PageControl1", "PanicKey"};
     HWND at = W("PageControl1");
     for (const std::string& name : order) {
         at = GetNextDlgTabItem(form->Handle(), at, FALSE);
@@ -803,6 +836,19 @@ TEST_F(SettingFormTest, SavedThroughTheDialogALoadGivesEverySettingBack) {
     Click("AppCheck");
     Click("Com1");
     Click("Com5");
+    Click("PerMonitorCheck");
+    Click("SubFoldersCheck");
+    SelectCombo("ScaleBox", 1);
+    Click("NoEnlargeCheck");
+    Click("ResumeCheck");
+    Click("PngWebpCheck");
+    SelectCombo("PScaleBox", 2);
+    EnterHotKey("PreviousKey", MAKEWORD(VK_LEFT, HOTKEYF_ALT));
+    SelectCombo("SScaleBox", 1);
+    Click("RunAtLogonCheck");
+    Click("FullScreenCheck");
+    Click("BatteryCheck");
+    Click("LockedCheck");
     next_folders = {"D:\\表\\絵", "D:\\表\\絵"};
     Click("AddBtn");
     Click("AddBtn");
@@ -820,7 +866,112 @@ TEST_F(SettingFormTest, SavedThroughTheDialogALoadGivesEverySettingBack) {
     EXPECT_EQ(Snapshot(), saved);
     EXPECT_EQ(fresh_holder.ForceKey.HotKey(), 0x6000 | VK_F5);
     EXPECT_EQ(fresh_holder.GetStartStyle(), wpStretch);
+    EXPECT_EQ(fresh_holder.GetPanicScale(), ScaleMode::Fill);
+    EXPECT_EQ(fresh_holder.PreviousKey.HotKey(), scAlt | VK_LEFT);
+    EXPECT_TRUE(RunAtLogon(registry).IsOn());
     form.reset();  // before fresh_holder goes
+}
+
+TEST_F(SettingFormTest, AddedControlsFollowTheStretchBoxesAndTheImageFiles) {
+    Open();
+    // Off as before: the temporary folder follows JpegCheck alone.
+    for (const char* name :
+         {"TempFolderEdit", "TempBrowseBtn", "Label7", "PScaleBox", "SScaleBox", "EScaleBox"})
+        EXPECT_FALSE(Enabled(name)) << name;
+    EXPECT_TRUE(Enabled("ScaleBox"));
+    EXPECT_EQ(SendMessageW(W("ScaleBox"), CB_GETCOUNT, 0, 0), 3);
+    wchar_t item[32] = {};
+    SendMessageW(W("PScaleBox"), CB_GETLBTEXT, 2, reinterpret_cast<LPARAM>(item));
+    EXPECT_EQ(Narrow(item), "画面を埋める");
+    EXPECT_EQ(SendMessageW(W("ScaleBox"), CB_GETCURSEL, 0, 0), 0);
+
+    Click("PngWebpCheck");  // PNG and WebP need the folder without JPEG
+    EXPECT_TRUE(Enabled("TempFolderEdit") && Enabled("TempBrowseBtn") && Enabled("Label7"));
+    EXPECT_FALSE(Enabled("JpegTo8bit"));
+    EXPECT_TRUE(Enabled("UpdateBtn"));
+    Click("PngWebpCheck");
+    EXPECT_FALSE(Enabled("TempFolderEdit"));
+
+    Click("PCenterRadio");
+    EXPECT_TRUE(Enabled("PScaleBox"));
+    Click("StartChangeCheck");
+    Click("StartManSet");
+    EXPECT_FALSE(Enabled("SScaleBox"));
+    Click("SCenterRadio");
+    EXPECT_TRUE(Enabled("SScaleBox"));
+    Click("StartChangeCheck");  // the frame goes off with what it holds
+    EXPECT_FALSE(Enabled("SScaleBox"));
+    SelectCombo("ScaleBox", 2);
+    EXPECT_EQ(holder.GetScale(), ScaleMode::Fill);
+    EXPECT_TRUE(errors.texts.empty());
+}
+
+TEST_F(SettingFormTest, CaptionHelpButtonShowsThePagesTopic) {
+    Open();
+    for (int page : {0, 3, 6}) {
+        SelectTab(page);
+        SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_CONTEXTHELP, 0);
+    }
+    EXPECT_EQ(topics, (std::vector<int>{10, 40, 70}));
+    ASSERT_NE(form->Handle(), nullptr);  // the dialog stays as it was
+    EXPECT_FALSE(Enabled("UpdateBtn"));
+    // F1 on a control still shows the control's own topic.
+    const HWND key = W("PreviousKey");
+    HELPINFO info{};
+    info.cbSize = sizeof info;
+    info.iContextType = HELPINFO_WINDOW;
+    info.hItemHandle = key;
+    SendMessageW(key, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(contexts, std::vector<int>{40});
+}
+
+TEST_F(SettingFormTest, AddOpensAtTheSelectedFolderOrAtThePictures) {
+    Seed([](SettingsHolder& s) { s.FolderListBox.SetItems({"C:\\壁紙", "D:\\写真"}); });
+    std::vector<std::string> starts;
+    callbacks.browse_folder = [&](HWND, const std::string& title, std::string& path) {
+        if (title == "追加するフォルダの選択") starts.push_back(path);
+        return false;
+    };
+    Open();
+    Click("AddBtn");
+    SelectListItem("FolderListBox", 1);
+    Click("AddBtn");
+    Click("TempBrowseBtn");  // the temporary folder's browser as before: nothing preselected
+    EXPECT_EQ(starts, (std::vector<std::string>{folders.Known(KnownFolder::Pictures), "D:\\写真"}));
+    EXPECT_FALSE(starts[0].empty());
+}
+
+TEST_F(SettingFormTest, PreviousKeyFieldTakesNoKeyWithoutCtrlOrAlt) {
+    Open();
+    SelectTab(3);
+    const HWND field = W("PreviousKey");
+    SetFocus(field);
+    const auto key = [field](UINT msg, WPARAM vk) {
+        SendMessageW(field, msg, vk, (MapVirtualKeyW(static_cast<UINT>(vk), 0) << 16) | 1);
+    };
+    key(WM_KEYDOWN, 'B');
+    key(WM_KEYUP, 'B');
+    EXPECT_EQ(LOWORD(SendMessageW(field, HKM_GETHOTKEY, 0, 0)), 0);
+    key(WM_KEYDOWN, VK_CONTROL);
+    key(WM_KEYDOWN, 'B');
+    key(WM_KEYUP, 'B');
+    key(WM_KEYUP, VK_CONTROL);
+    EXPECT_EQ(holder.PreviousKey.HotKey(), scCtrl | 'B');
+    EXPECT_FALSE(Enabled("UpdateBtn"));  // marked when the field is left
+    SetFocus(W("PanicKey"));
+    EXPECT_TRUE(Enabled("UpdateBtn"));
+}
+
+TEST(HotKeyField, ShowsTheKeyWithTheProgramsNames) {
+    const std::vector<std::pair<WORD, const char*>> cases = {
+        {0, "なし"},
+        {MAKEWORD('F', HOTKEYF_CONTROL | HOTKEYF_ALT), "Ctrl + Alt + F"},
+        {MAKEWORD(VK_SPACE, HOTKEYF_SHIFT | HOTKEYF_ALT), "Shift + Alt + スペース"},
+        {MAKEWORD(VK_LEFT, HOTKEYF_ALT | HOTKEYF_EXT), "Alt + ←"},
+        {MAKEWORD(VK_PRIOR, HOTKEYF_CONTROL | HOTKEYF_EXT), "Ctrl + Page Up"},
+        {MAKEWORD(0, HOTKEYF_CONTROL | HOTKEYF_ALT), "Ctrl + Alt + "},  // the key is to come
+    };
+    for (const auto& c : cases) EXPECT_EQ(HotKeyField::Text(c.first), c.second) << c.first;
 }
 
 TEST(HotKeyValue, MapsModifierFlagsToShortCutBits) {

@@ -70,6 +70,63 @@ TEST(SettingsHolder, GroupControlsEnableTheirTagAmongTheirSiblings) {
     EXPECT_FALSE(h.PStretchCheck.Enabled());
 }
 
+TEST(SettingsHolder, PngAndWebpUseTheTemporaryFolderWithoutJpeg) {
+    SettingsHolder h;
+    const auto folder_on = [&h] {
+        const bool on = h.TempFolderEdit.Enabled();
+        EXPECT_EQ(h.Label7.Enabled(), on);
+        EXPECT_EQ(h.TempBrowseBtn.Enabled(), on);
+        return on;
+    };
+    // Off, the folder follows JpegCheck as it always did.
+    h.JpegCheck.SetChecked(true);
+    EXPECT_TRUE(folder_on());
+    h.JpegCheck.SetChecked(false);
+    EXPECT_FALSE(folder_on());
+    // On, PNG and WebP need the folder whatever JpegCheck says; the 256 colours stay JPEG's.
+    h.PngWebpCheck.SetChecked(true);
+    EXPECT_TRUE(folder_on());
+    EXPECT_FALSE(h.JpegTo8bit.Enabled());
+    h.JpegCheck.SetChecked(true);
+    h.JpegCheck.SetChecked(false);
+    EXPECT_TRUE(folder_on());
+    h.PngWebpCheck.SetChecked(false);
+    EXPECT_FALSE(folder_on());
+}
+
+TEST(SettingsHolder, ScaleBoxesAreUsableExactlyWithTheirStretchCheckBoxes) {
+    SettingsHolder h;
+    h.AfterLoad(true);
+    const auto same = [&h](const char* at) {
+        EXPECT_EQ(h.ScaleBox.Enabled(), h.StretchCheck.Enabled()) << at;
+        EXPECT_EQ(h.PScaleBox.Enabled(), h.PStretchCheck.Enabled()) << at;
+        EXPECT_EQ(h.SScaleBox.Enabled(), h.SStretchCheck.Enabled()) << at;
+        EXPECT_EQ(h.EScaleBox.Enabled(), h.EStretchCheck.Enabled()) << at;
+    };
+    same("created");
+    EXPECT_TRUE(h.ScaleBox.Enabled());
+    EXPECT_FALSE(h.PScaleBox.Enabled() || h.SScaleBox.Enabled() || h.EScaleBox.Enabled());
+    h.PCenterRadio.SetChecked(true);
+    EXPECT_TRUE(h.PScaleBox.Enabled());
+    same("panic centred");
+    h.StartChangeCheck.SetChecked(true);
+    h.StartManSet.SetChecked(true);
+    h.SCenterRadio.SetChecked(true);
+    EXPECT_TRUE(h.SScaleBox.Enabled());
+    same("start centred");
+    h.StartAutoSet.SetChecked(true);
+    EXPECT_FALSE(h.SScaleBox.Enabled());
+    same("start automatic");
+    h.EndChangeCheck.SetChecked(true);
+    h.EndManSet.SetChecked(true);
+    h.ECenterRadio.SetChecked(true);
+    same("end centred");
+    h.EndChangeCheck.SetChecked(false);
+    same("end off");
+    h.PTileRadio.SetChecked(true);
+    same("panic tiled");
+}
+
 TEST(SettingsHolder, StartAndEndPagesFollowTheirThreeControls) {
     struct Case {
         bool change, given, center;
@@ -172,6 +229,22 @@ TEST(SettingsHolder, EditsMarkModifiedButHotkeysOnlyWhenLeft) {
         fresh.ClearModified();
         edits[i](fresh);
         EXPECT_TRUE(fresh.Modified()) << "edit " << i;
+    }
+
+    // The settings added since mark it as well.
+    for (CheckBoxState* check :
+         {&fresh.SubFoldersCheck, &fresh.PerMonitorCheck, &fresh.NoEnlargeCheck, &fresh.ResumeCheck,
+          &fresh.PngWebpCheck, &fresh.RunAtLogonCheck, &fresh.FullScreenCheck, &fresh.BatteryCheck,
+          &fresh.LockedCheck}) {
+        fresh.ClearModified();
+        check->SetChecked(true);
+        EXPECT_TRUE(fresh.Modified()) << check->Name();
+    }
+    for (ItemIndexState* scale :
+         {&fresh.ScaleBox, &fresh.PScaleBox, &fresh.SScaleBox, &fresh.EScaleBox}) {
+        fresh.ClearModified();
+        scale->SetItemIndex(1);
+        EXPECT_TRUE(fresh.Modified()) << scale->Name();
     }
 }
 

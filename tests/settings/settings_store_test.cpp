@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/memory_registry.h"
 #include "settings/reg_ini.h"
+#include "settings/run_at_logon.h"
 
 namespace kyrc {
 namespace {
@@ -35,14 +36,41 @@ public:
         return "D:\\work\\" + path;
     }
 
+    std::string Known(KnownFolder folder) const override {
+        return folder == KnownFolder::Pictures ? pictures : local_app_data;
+    }
+    std::string ProgramPath() const override { return program; }
+
     std::string windows = "C:\\WINNT";
     std::string drive = "C:";
     std::string home = "\\Users\\表";
     std::string temp = "C:\\TEMP\\";
+    std::string pictures = "C:\\Users\\表\\Pictures";
+    std::string local_app_data = "C:\\Users\\表\\AppData\\Local";
+    std::string program = "C:\\Program Files\\表\\KYRC.exe";
 };
+
+// A value's text in a registry, "<missing>" when there is none.
+std::string SaveOf(Registry& registry, const std::string& section, const std::string& name) {
+    auto key = registry.OpenKey(JoinKey(kStore, section), RegAccess::Read);
+    RegValue v;
+    if (!key || key->ReadValue(name, v) != ReadStatus::Ok) return "<missing>";
+    return StringFromData(v.data);
+}
+
+// The text of the load's error: the heading, a line per value, the note.
+std::string Report(const std::vector<std::string>& lines) {
+    std::string text = kBadValuesHeading;
+    for (const std::string& line : lines) text += "\n" + line;
+    return text + "\n" + kBadValuesNote;
+}
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
+    // The store exists, as after any start of the program: its missing values take the
+    // defaults. A first start without it is its own test.
+    SettingsStoreTest() { reg.CreateKey(kStore); }
+
     void Put(const std::string& section, const std::string& name, const std::string& text) {
         PutRaw(section, name, regtype::kSz, StringData(text));
     }
@@ -105,7 +133,7 @@ TEST(StrToIntDef, AcceptsWhatTheRunTimeAccepts) {
     for (const Case& c : cases) EXPECT_EQ(StrToIntDef(c.text, 99), c.value) << "'" << c.text << "'";
 }
 
-TEST_F(SettingsStoreTest, FirstRunCreatesTheKeyEmptyAndShowsTheDefaults) {
+TEST_F(SettingsStoreTest, AnEmptyStoreStaysEmptyAndShowsTheDefaults) {
     CreateSettings(h, reg, folders, false);
     ASSERT_TRUE(reg.KeyExists(kStore));
     std::vector<std::string> subkeys;
@@ -129,6 +157,13 @@ TEST_F(SettingsStoreTest, FirstRunCreatesTheKeyEmptyAndShowsTheDefaults) {
                 h.EndAutoSet.Checked());
     EXPECT_FALSE(h.NotTimerCheck.Checked() || h.JpegCheck.Checked() || h.AppCheck.Checked());
     EXPECT_EQ(h.PanicKey.HotKey(), 0);
+    // The settings added since are off.
+    EXPECT_FALSE(
+        h.PerMonitorCheck.Checked() || h.NoEnlargeCheck.Checked() || h.PngWebpCheck.Checked() ||
+        h.SubFoldersCheck.Checked() || h.ResumeCheck.Checked() || h.FullScreenCheck.Checked() ||
+        h.BatteryCheck.Checked() || h.LockedCheck.Checked() || h.RunAtLogonCheck.Checked());
+    EXPECT_EQ(h.GetScale(), ScaleMode::Stretch);
+    EXPECT_EQ(h.PreviousKey.HotKey(), 0);
     // The enabling rules after the creation.
     EXPECT_FALSE(h.Border.Enabled());
     EXPECT_FALSE(h.StartAutoSet.Enabled() || h.StartGroupBox.Enabled() || h.EndManSet.Enabled());
@@ -326,6 +361,20 @@ void SetEverything(SettingsHolder& s) {
     s.EndManSet.SetChecked(true);
     s.EndBmpEdit.SetText("e.bmp");
     s.ECenterRadio.SetChecked(true);
+    // and those added since
+    s.PerMonitorCheck.SetChecked(true);
+    s.ScaleBox.SetItemIndex(2);
+    s.NoEnlargeCheck.SetChecked(true);
+    s.PngWebpCheck.SetChecked(true);
+    s.SubFoldersCheck.SetChecked(true);
+    s.ResumeCheck.SetChecked(true);
+    s.PScaleBox.SetItemIndex(1);
+    s.PreviousKey.SetHotKey(0x8000 | 0x25);
+    s.FullScreenCheck.SetChecked(true);
+    s.BatteryCheck.SetChecked(true);
+    s.LockedCheck.SetChecked(true);
+    s.SScaleBox.SetItemIndex(1);
+    s.EScaleBox.SetItemIndex(2);
 }
 
 // The settings as text, one line per stored value.
@@ -337,9 +386,13 @@ std::string Describe(const SettingsHolder& s) {
            " arrange=" + std::to_string(s.ArrayGroup.ItemIndex()) +
            " splash=" + std::to_string(s.SplashPosBox.ItemIndex()) +
            " keys=" + std::to_string(s.PanicKey.HotKey()) + "," +
-           std::to_string(s.ForceKey.HotKey()) + "," + std::to_string(s.SuspendKey.HotKey()) +
-           " temp=" + s.TempFolderEdit.Text() + " panic=" + s.PanicFileEdit.Text() +
-           " start=" + s.StartBmpEdit.Text() + " end=" + s.EndBmpEdit.Text() + " checks=";
+           std::to_string(s.ForceKey.HotKey()) + "," + std::to_string(s.SuspendKey.HotKey()) + "," +
+           std::to_string(s.PreviousKey.HotKey()) +
+           " scales=" + std::to_string(s.ScaleBox.ItemIndex()) +
+           std::to_string(s.PScaleBox.ItemIndex()) + std::to_string(s.SScaleBox.ItemIndex()) +
+           std::to_string(s.EScaleBox.ItemIndex()) + " temp=" + s.TempFolderEdit.Text() +
+           " panic=" + s.PanicFileEdit.Text() + " start=" + s.StartBmpEdit.Text() +
+           " end=" + s.EndBmpEdit.Text() + " checks=";
     for (ControlState* c : s.Controls())
         if (auto* b = dynamic_cast<CheckBoxState*>(c)) out += b->Checked() ? '1' : '0';
     return out;
@@ -354,6 +407,7 @@ TEST_F(SettingsStoreTest, SaveThenLoadGivesEverySettingBack) {
 
     // Defaults too: a fresh holder saved and loaded is the fresh holder after a load.
     MemoryRegistry other;
+    other.CreateKey(kStore);
     SettingsHolder plain, loaded;
     CreateSettings(plain, other, folders, true);
     SaveSettings(plain, other);
@@ -390,18 +444,20 @@ TEST_F(SettingsStoreTest, SaveWritesEveryValueAsTextInItsOrder) {
     EXPECT_EQ(Names("Standard"),
               (std::vector<std::string>{"BmpPath", "Interval", "NotTimer", "Tile", "Center", "Auto",
                                         "Border", "Stretch", "Arrange", "JpegEnable", "JpegTo8bit",
-                                        "TempFolder"}));
+                                        "TempFolder", "PerMonitor", "Scale", "NoEnlarge", "PngWebp",
+                                        "SubFolders", "Resume"}));
     EXPECT_EQ(Names("Panic"), (std::vector<std::string>{"Bitmap", "Tile", "Center", "Stretch",
-                                                        "Suspend", "BlackOut"}));
-    EXPECT_EQ(Names("Hotkey"), (std::vector<std::string>{"Panic", "Force", "Suspend"}));
+                                                        "Suspend", "BlackOut", "Scale"}));
+    EXPECT_EQ(Names("Hotkey"), (std::vector<std::string>{"Panic", "Force", "Suspend", "Previous"}));
     EXPECT_EQ(Names("Others"),
               (std::vector<std::string>{"SplashCheck", "SplashPos", "ZoomCheck", "COM1", "COM2",
                                         "COM3", "COM4", "COM5", "SSCheck", "AppCheck", "Icon1",
-                                        "Icon2"}));
-    EXPECT_EQ(Names("OnStart"), (std::vector<std::string>{"StartChange", "AutoSet", "ManSet",
-                                                          "StartBmp", "Tile", "Center", "Stretch"}));
+                                        "Icon2", "FullScreen", "Battery", "Locked"}));
+    EXPECT_EQ(Names("OnStart"),
+              (std::vector<std::string>{"StartChange", "AutoSet", "ManSet", "StartBmp", "Tile",
+                                        "Center", "Stretch", "Scale"}));
     EXPECT_EQ(Names("OnEnd"), (std::vector<std::string>{"EndChange", "AutoSet", "ManSet", "EndBmp",
-                                                        "Tile", "Center", "Stretch"}));
+                                                        "Tile", "Center", "Stretch", "Scale"}));
     EXPECT_EQ(Stored("Standard", "BmpPath"), "C:\\壁紙;;D:\\B;");
     EXPECT_EQ(Stored("Standard", "Interval"), "77");
     EXPECT_EQ(Stored("Standard", "Border"), "0");
@@ -410,6 +466,10 @@ TEST_F(SettingsStoreTest, SaveWritesEveryValueAsTextInItsOrder) {
     EXPECT_EQ(Stored("Standard", "Auto"), "1");
     EXPECT_EQ(Stored("Hotkey", "Suspend"), "57456");  // unsigned 16-bit
     EXPECT_EQ(Stored("OnEnd", "Stretch"), "0");
+    EXPECT_EQ(Stored("Standard", "Scale"), "2");
+    EXPECT_EQ(Stored("OnStart", "Scale"), "1");
+    EXPECT_EQ(Stored("Standard", "PngWebp"), "1");
+    EXPECT_EQ(Stored("Hotkey", "Previous"), std::to_string(0x8000 | 0x25));
     EXPECT_EQ(Stored("Others", "Process"), "<missing>");  // not the settings dialog's value
 }
 
@@ -459,7 +519,7 @@ TEST_F(SettingsStoreTest, WrongTypedValueCostsOnlyThatValue) {
             CreateSettings(loaded, store, folders, true);
             ADD_FAILURE() << label << ": no error";
         } catch (const ERegistryException& e) {
-            EXPECT_EQ(e.what(), "'" + label + "' のデータ型が不正です");
+            EXPECT_EQ(e.what(), Report({"'" + label + "' のデータ型が不正です"}));
         }
         SettingsHolder expected;
         SetEverything(expected);
@@ -482,10 +542,9 @@ TEST_F(SettingsStoreTest, OneErrorListsEveryValueThatCouldNotBeLoaded) {
     PutRaw("Standard", "Interval", regtype::kDword, {10, 0, 0, 0});
     reg.FailRead(kStore + "\\Panic", "Bitmap");
     PutRaw("OnEnd", "EndBmp", regtype::kBinary, {1});
-    const std::string listed =
-        "'Standard\\Interval' のデータ型が不正です\n"
-        "'Panic\\Bitmap' の取得に失敗しました\n"
-        "'OnEnd\\EndBmp' のデータ型が不正です";
+    const std::string listed = Report({"'Standard\\Interval' のデータ型が不正です",
+                                       "'Panic\\Bitmap' の取得に失敗しました",
+                                       "'OnEnd\\EndBmp' のデータ型が不正です"});
     SettingsHolder s;
     try {
         CreateSettings(s, reg, folders, true);
@@ -602,8 +661,8 @@ TEST_F(SettingsStoreTest, CreationReadsTheMonitoredProgramsWithTheSettingsInOneR
         CreateSettings(bad, reg, folders, true);
         FAIL() << "no error";
     } catch (const ERegistryException& e) {
-        EXPECT_STREQ(e.what(),
-                     "'Standard\\Interval' のデータ型が不正です\n'Others\\Process' のデータ型が不正です");
+        EXPECT_EQ(e.what(), Report({"'Standard\\Interval' のデータ型が不正です",
+                                    "'Others\\Process' のデータ型が不正です"}));
     }
     EXPECT_EQ(bad.CheckProcList.Items(), (std::vector<std::string>{"DEFRAG.EXE", "SCANDSKW.EXE"}));
 
@@ -615,6 +674,220 @@ TEST_F(SettingsStoreTest, CreationReadsTheMonitoredProgramsWithTheSettingsInOneR
               (std::vector<std::string>{"DEFRAG.EXE", "SCANDSKW.EXE", "X.EXE"}));
     EXPECT_EQ(LoadSettings(bad, reg, folders).size(), 1u);
     EXPECT_EQ(bad.CheckProcList.Items().size(), 3u);
+}
+
+TEST_F(SettingsStoreTest, SettingsAddedSinceReadTheirDefaultTheirValueOrTheirDefaultWhenBad) {
+    struct Case {
+        const char* section;
+        const char* name;
+        const char* stored;  // set as text; the default is read when missing or wrong-typed
+        std::function<int(const SettingsHolder&)> value;
+        int when_missing, when_stored;
+    };
+    const auto check = [](CheckBoxState SettingsHolder::*member) {
+        return [member](const SettingsHolder& s) { return (s.*member).Checked() ? 1 : 0; };
+    };
+    const auto scale = [](ItemIndexState SettingsHolder::*member) {
+        return [member](const SettingsHolder& s) { return (s.*member).ItemIndex(); };
+    };
+    const Case cases[] = {
+        {"Standard", "PerMonitor", "1", check(&SettingsHolder::PerMonitorCheck), 0, 1},
+        {"Standard", "Scale", "2", scale(&SettingsHolder::ScaleBox), 0, 2},
+        {"Standard", "NoEnlarge", "1", check(&SettingsHolder::NoEnlargeCheck), 0, 1},
+        {"Standard", "PngWebp", "1", check(&SettingsHolder::PngWebpCheck), 0, 1},
+        {"Standard", "SubFolders", "1", check(&SettingsHolder::SubFoldersCheck), 0, 1},
+        {"Standard", "Resume", "1", check(&SettingsHolder::ResumeCheck), 0, 1},
+        {"Panic", "Scale", "1", scale(&SettingsHolder::PScaleBox), 0, 1},
+        {"Hotkey", "Previous", "32805",
+         [](const SettingsHolder& s) { return static_cast<int>(s.PreviousKey.HotKey()); }, 0,
+         0x8025},
+        {"Others", "FullScreen", "1", check(&SettingsHolder::FullScreenCheck), 0, 1},
+        {"Others", "Battery", "1", check(&SettingsHolder::BatteryCheck), 0, 1},
+        {"Others", "Locked", "1", check(&SettingsHolder::LockedCheck), 0, 1},
+        {"OnStart", "Scale", "2", scale(&SettingsHolder::SScaleBox), 0, 2},
+        {"OnEnd", "Scale", "1", scale(&SettingsHolder::EScaleBox), 0, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.section) + "\\" + c.name;
+        MemoryRegistry missing;
+        missing.CreateKey(kStore);
+        SettingsHolder a;
+        CreateSettings(a, missing, folders, true);
+        EXPECT_EQ(c.value(a), c.when_missing) << label << " missing";
+
+        MemoryRegistry stored;
+        stored.CreateKey(JoinKey(kStore, c.section))
+            ->WriteValue(RegValue{c.name, regtype::kSz, StringData(c.stored)});
+        SettingsHolder b;
+        CreateSettings(b, stored, folders, true);
+        EXPECT_EQ(c.value(b), c.when_stored) << label << " stored";
+
+        MemoryRegistry bad;
+        bad.CreateKey(JoinKey(kStore, c.section))
+            ->WriteValue(RegValue{c.name, regtype::kDword, {1, 0, 0, 0}});
+        SettingsHolder d;
+        EXPECT_EQ(LoadSettings(d, bad, folders),
+                  std::vector<std::string>{"'" + label + "' のデータ型が不正です"});
+        EXPECT_EQ(c.value(d), c.when_missing) << label << " wrong-typed";
+    }
+}
+
+TEST_F(SettingsStoreTest, ScaleOutsideItsItemsIsStretched) {
+    for (const char* stored : {"3", "-1", "x", "1.5"}) {
+        MemoryRegistry store;
+        for (const char* section : {"Standard", "Panic", "OnStart", "OnEnd"})
+            store.CreateKey(JoinKey(kStore, section))
+                ->WriteValue(RegValue{"Scale", regtype::kSz, StringData(stored)});
+        SettingsHolder s;
+        LoadSettings(s, store, folders);
+        EXPECT_EQ(s.ScaleBox.ItemIndex(), 0) << stored;
+        EXPECT_EQ(s.GetPanicScale(), ScaleMode::Stretch) << stored;
+        EXPECT_EQ(s.GetStartScale(), ScaleMode::Stretch) << stored;
+        EXPECT_EQ(s.GetEndScale(), ScaleMode::Stretch) << stored;
+    }
+}
+
+TEST_F(SettingsStoreTest, TextWithAZeroInsideIsABadValue) {
+    // "C:\", NUL, "kt": not the folder "C:\" but a value to tell of, and the default.
+    std::vector<uint8_t> data = StringData("C:\\");
+    for (char c : std::string("kt")) data.insert(data.end(), {static_cast<uint8_t>(c), 0});
+    data.insert(data.end(), {0, 0});
+    PutRaw("Standard", "TempFolder", regtype::kSz, data);
+    // Zeros at the end are no text; the interval still reads.
+    PutRaw("Standard", "Interval", regtype::kSz, {'3', 0, '0', 0, 0, 0, 0, 0});
+    try {
+        CreateSettings(h, reg, folders, true);
+        FAIL() << "no error";
+    } catch (const ERegistryException& e) {
+        EXPECT_EQ(e.what(), Report({"'Standard\\TempFolder' の文字列の途中に NUL 文字があります"}));
+    }
+    EXPECT_EQ(h.TempFolderEdit.Text(), DefaultTempFolder(folders));
+    EXPECT_EQ(h.TimeBar.Position(), 30);
+}
+
+TEST_F(SettingsStoreTest, FirstStartWritesTheStarterProfile) {
+    MemoryRegistry none;  // no store key at all
+    SettingsHolder s;
+    CreateSettings(s, none, folders, true);
+    EXPECT_EQ(s.FolderListBox.Items(), std::vector<std::string>{"C:\\Users\\表\\Pictures"});
+    EXPECT_TRUE(s.JpegCheck.Checked() && s.PngWebpCheck.Checked());
+    EXPECT_TRUE(s.CenterRadio.Checked() && s.StretchCheck.Checked());
+    EXPECT_FALSE(s.TileRadio.Checked());
+    EXPECT_EQ(s.GetScale(), ScaleMode::Fill);
+    EXPECT_TRUE(s.PerMonitorCheck.Checked());
+    EXPECT_TRUE(s.StartChangeCheck.Checked() && s.StartAutoSet.Checked());
+    EXPECT_EQ(s.TempFolderEdit.Text(), "C:\\Users\\表\\AppData\\Local\\ZADAzirodo\\Temp");
+    EXPECT_TRUE(s.TempFolderEdit.Enabled());
+    EXPECT_FALSE(s.Modified());
+    // Everything else as the defaults have it.
+    EXPECT_EQ(s.TimeBar.Position(), 10);
+    EXPECT_FALSE(s.NoEnlargeCheck.Checked() || s.SubFoldersCheck.Checked() ||
+                 s.ResumeCheck.Checked() || s.JpegTo8bit.Checked());
+
+    // It is written, so the next start reads the same settings.
+    EXPECT_EQ(SaveOf(none, "Standard", "Scale"), "2");
+    EXPECT_EQ(SaveOf(none, "OnStart", "StartChange"), "1");
+    EXPECT_EQ(SaveOf(none, "", "Ver"), "1.55");
+    SettingsHolder next;
+    CreateSettings(next, none, folders, true);
+    EXPECT_EQ(next.FolderListBox.Items(), s.FolderListBox.Items());
+    EXPECT_TRUE(next.PerMonitorCheck.Checked());
+
+    // Without the known folders the defaults take their place.
+    folders.pictures.clear();
+    folders.local_app_data.clear();
+    MemoryRegistry bare;
+    SettingsHolder fallback;
+    CreateSettings(fallback, bare, folders, true);
+    EXPECT_EQ(fallback.FolderListBox.Items(), std::vector<std::string>{"C:\\WINNT"});
+    EXPECT_EQ(fallback.TempFolderEdit.Text(), "C:\\Users\\表\\KYRCTEMP");
+
+    // A profile that cannot be written is told; the settings are there all the same.
+    MemoryRegistry locked;
+    locked.FailCreate(kStore + "\\Standard");
+    SettingsHolder told;
+    EXPECT_THROW(CreateSettings(told, locked, folders, true), ERegistryException);
+    EXPECT_TRUE(told.PngWebpCheck.Checked());
+}
+
+TEST_F(SettingsStoreTest, AStoreWithSomeValuesTakesTodaysDefaultsForTheRest) {
+    Put("Standard", "Interval", "25");
+    CreateSettings(h, reg, folders, true);
+    EXPECT_EQ(h.TimeBar.Position(), 25);
+    EXPECT_EQ(h.FolderListBox.Items(), std::vector<std::string>{"C:\\WINNT"});
+    EXPECT_TRUE(h.TileRadio.Checked());
+    EXPECT_FALSE(h.JpegCheck.Checked() || h.PngWebpCheck.Checked() || h.StretchCheck.Checked() ||
+                 h.PerMonitorCheck.Checked() || h.StartChangeCheck.Checked());
+    EXPECT_EQ(h.GetScale(), ScaleMode::Stretch);
+    EXPECT_EQ(Names("Standard"), std::vector<std::string>{"Interval"});  // nothing written
+}
+
+TEST_F(SettingsStoreTest, StartAtLogonFollowsTheRunValueAndIsWrittenOnApply) {
+    const std::string run = kRunKey;
+    const auto run_value = [&]() {
+        auto key = reg.OpenKey(run, RegAccess::Read);
+        RegValue v;
+        if (!key || key->ReadValue(kRunValueName, v) != ReadStatus::Ok) return std::string("-");
+        return StringFromData(v.data);
+    };
+    CreateSettings(h, reg, folders, true);
+    EXPECT_FALSE(h.RunAtLogonCheck.Checked());
+    int applied = 0;
+    const auto apply = [&] { ++applied; };
+
+    h.RunAtLogonCheck.SetChecked(true);
+    ASSERT_TRUE(h.Modified());
+    UpdateSettings(h, reg, folders, apply);
+    EXPECT_EQ(run_value(), "\"C:\\Program Files\\表\\KYRC.exe\"");
+    EXPECT_EQ(Stored("Standard", "Interval"), "10");  // saved like the other settings
+
+    // The installer's value is left as it is while the box stays checked.
+    reg.CreateKey(run)->WriteValue(
+        RegValue{kRunValueName, regtype::kSz, StringData("\"D:\\Setup\\KYRC.exe\"")});
+    h.TimeBar.SetPosition(20);
+    UpdateSettings(h, reg, folders, apply);
+    EXPECT_EQ(run_value(), "\"D:\\Setup\\KYRC.exe\"");
+
+    h.RunAtLogonCheck.SetChecked(false);
+    UpdateSettings(h, reg, folders, apply);
+    EXPECT_EQ(run_value(), "-");
+
+    // A cancel shows the value as it is; a change from outside too.
+    reg.CreateKey(run)->WriteValue(RegValue{kRunValueName, regtype::kSz, StringData("x")});
+    h.TimeBar.SetPosition(30);
+    CancelSettings(h, reg, folders);
+    EXPECT_TRUE(h.RunAtLogonCheck.Checked());
+
+    // A value that cannot be deleted is told, and the mark stays.
+    reg.FailWrite(run, kRunValueName);
+    h.RunAtLogonCheck.SetChecked(false);
+    EXPECT_THROW(UpdateSettings(h, reg, folders, apply), ERegistryException);
+    EXPECT_TRUE(h.Modified());
+    EXPECT_EQ(run_value(), "x");
+}
+
+TEST(RunAtLogon, WritesTheQuotedPathAndDeletesTheValue) {
+    MemoryRegistry reg;
+    RunAtLogon logon(reg);
+    EXPECT_FALSE(logon.IsOn());
+    logon.Set(false, "C:\\a.exe");  // off and off: nothing to do
+    EXPECT_FALSE(reg.KeyExists(kRunKey));
+    logon.Set(true, "C:\\表 b\\KYRC.exe");
+    EXPECT_TRUE(logon.IsOn());
+    RegValue v;
+    ASSERT_EQ(reg.OpenKey(kRunKey, RegAccess::Read)->ReadValue(kRunValueName, v), ReadStatus::Ok);
+    EXPECT_EQ(v.type, regtype::kSz);
+    EXPECT_EQ(StringFromData(v.data), "\"C:\\表 b\\KYRC.exe\"");
+    logon.Set(false, "");
+    EXPECT_FALSE(logon.IsOn());
+
+    // Other programs' values stay; failures are told.
+    reg.CreateKey(kRunKey)->WriteValue(RegValue{"Other", regtype::kSz, StringData("o.exe")});
+    EXPECT_THROW(logon.Set(true, ""), ERegistryException);  // no path of its own
+    reg.FailWrite(kRunKey, kRunValueName);
+    EXPECT_THROW(logon.Set(true, "C:\\a.exe"), ERegistryException);
+    EXPECT_FALSE(logon.IsOn());
+    EXPECT_EQ(reg.OpenKey(kRunKey, RegAccess::Read)->ReadValue("Other", v), ReadStatus::Ok);
 }
 
 TEST_F(SettingsStoreTest, CancelReloadsOnlyUnappliedChanges) {

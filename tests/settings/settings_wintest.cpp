@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "platform/registry_win.h"
-#include "platform/text_win.h"
 #include "core/paths.h"
-#include "settings/settings_store.h"
+#include "platform/registry_win.h"
 #include "platform/system_folders_win.h"
+#include "platform/text_win.h"
+#include "settings/run_at_logon.h"
+#include "settings/settings_store.h"
 
 namespace kyrc {
 namespace {
@@ -82,6 +83,17 @@ TEST_F(SettingsOnWine, SystemFoldersComeFromTheSystem) {
     EXPECT_EQ(folders.FullPath("\\一時"), here.substr(0, 2) + "\\一時");
     EXPECT_EQ(folders.FullPath("C:\\a\\..\\b"), "C:\\b");
 
+    // The user's known folders, and this program's own file.
+    const std::string pictures = folders.Known(KnownFolder::Pictures);
+    const std::string local = folders.Known(KnownFolder::LocalAppData);
+    EXPECT_FALSE(pictures.empty());
+    EXPECT_FALSE(local.empty());
+    EXPECT_NE(pictures.back(), '\\');
+    EXPECT_NE(pictures, local);
+    const std::string program = folders.ProgramPath();
+    EXPECT_EQ(program.substr(program.find_last_of('\\') + 1), "settings_wintests.exe");
+    EXPECT_NE(GetFileAttributesW(Widen(program).c_str()), INVALID_FILE_ATTRIBUTES);
+
     const std::wstring longer(400, L'x');  // beyond the first buffer
     ASSERT_TRUE(SetEnvironmentVariableW(L"KYRC_LONG", longer.c_str()));
     EXPECT_EQ(folders.ExpandEnvironment("%KYRC_LONG%\\a"), Narrow(longer) + "\\a");
@@ -91,8 +103,9 @@ TEST_F(SettingsOnWine, SystemFoldersComeFromTheSystem) {
     EXPECT_EQ(DefaultTempFolder(folders), temp + "KYRCTEMP");
 }
 
-TEST_F(SettingsOnWine, FirstRunCreatesAnEmptyStoreKey) {
+TEST_F(SettingsOnWine, AnEmptyStoreStaysEmptyAndAFirstStartWritesTheStarterProfile) {
     ASSERT_TRUE(SetEnvironmentVariableW(L"HOMEPATH", nullptr));
+    reg.CreateKey(kStoreKey);  // there, without values
     SettingsHolder h;
     CreateSettings(h, reg, folders, true);
     HKEY key = nullptr;
@@ -109,6 +122,21 @@ TEST_F(SettingsOnWine, FirstRunCreatesAnEmptyStoreKey) {
     EXPECT_EQ(h.FolderListBox.Items(), std::vector<std::string>{windows});
     EXPECT_EQ(h.TempFolderEdit.Text(), folders.TempPath() + "KYRCTEMP");
     EXPECT_EQ(h.TimeBar.Position(), 10);
+
+    // No store at all: the starter profile, with the user's folders, written as REG_SZ.
+    reg.DeleteTree(kStoreKey);
+    SettingsHolder first;
+    CreateSettings(first, reg, folders, true);
+    const std::string pictures = folders.Known(KnownFolder::Pictures);
+    EXPECT_EQ(first.FolderListBox.Items(), std::vector<std::string>{pictures});
+    EXPECT_EQ(first.TempFolderEdit.Text(),
+              JoinPath(folders.Known(KnownFolder::LocalAppData), "ZADAzirodo\\Temp"));
+    EXPECT_EQ(ReadRaw(L"Standard", L"BmpPath").text, Widen(pictures + ";"));
+    const RawValue scale = ReadRaw(L"Standard", L"Scale");
+    EXPECT_EQ(scale.type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(scale.text, L"2");
+    EXPECT_EQ(ReadRaw(L"Standard", L"PngWebp").text, L"1");
+    EXPECT_EQ(ReadRaw(L"OnStart", L"StartChange").text, L"1");
 }
 
 TEST_F(SettingsOnWine, JapaneseTextRoundTripsAsRegSz) {
@@ -157,17 +185,46 @@ TEST_F(SettingsOnWine, ValuesWrittenByOtherToolsAreReadByTheRules) {
     const wchar_t end[] = L"C:\\終了.bmp";
     WriteRaw(L"OnEnd", L"EndBmp", REG_SZ, end, sizeof(end));
     SettingsHolder s;
+    // A text that goes on after a zero is a bad value too, not the text before it.
+    const wchar_t cut[] = L"C:\\\0kt";
+    WriteRaw(L"Standard", L"TempFolder", REG_SZ, cut, sizeof(cut));
     try {
         CreateSettings(s, reg, folders, true);
         FAIL() << "no error";
     } catch (const ERegistryException& e) {
-        EXPECT_STREQ(e.what(),
-                     "'Standard\\Interval' のデータ型が不正です\n'OnEnd\\Tile' のデータ型が不正です");
+        EXPECT_EQ(std::string(e.what()),
+                  std::string(kBadValuesHeading) + "\n'Standard\\Interval' のデータ型が不正です\n" +
+                      "'Standard\\TempFolder' の文字列の途中に NUL 文字があります\n" +
+                      "'OnEnd\\Tile' のデータ型が不正です\n" + kBadValuesNote);
     }
+    EXPECT_EQ(s.TempFolderEdit.Text(), DefaultTempFolder(folders));
     EXPECT_EQ(s.TimeBar.Position(), 10);
     EXPECT_EQ(s.PanicFileEdit.Text(), "%WINDIR%\\x.bmp");
     EXPECT_EQ(s.EndBmpEdit.Text(), "C:\\終了.bmp");
     EXPECT_TRUE(s.ETileRadio.Checked());
+}
+
+TEST_F(SettingsOnWine, StartAtLogonWritesAndDeletesTheRunValue) {
+    RunAtLogon logon(reg);
+    const std::string program = folders.ProgramPath();
+    logon.Set(true, program);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                            0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    RegKeyHandle guard(key);
+    wchar_t data[1024] = {};
+    DWORD size = sizeof(data) - sizeof(wchar_t), type = 0;
+    ASSERT_EQ(
+        RegQueryValueExW(key, L"ZADAzirodo", nullptr, &type, reinterpret_cast<BYTE*>(data), &size),
+        ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(Narrow(data), "\"" + program + "\"");
+    EXPECT_TRUE(logon.IsOn());
+    logon.Set(false, program);
+    EXPECT_EQ(RegQueryValueExW(key, L"ZADAzirodo", nullptr, nullptr, nullptr, nullptr),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(logon.IsOn());
 }
 
 TEST_F(SettingsOnWine, ProcessListMissingDiffersFromEmpty) {
