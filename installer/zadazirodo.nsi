@@ -74,8 +74,6 @@ Var Wallpaper         ; the uninstaller: the desktop wallpaper file before anyth
 !insertmacro MUI_PAGE_WELCOME
 
 !define MUI_DIRECTORYPAGE_TEXT_TOP "${PRODUCT} を次のフォルダにインストールします。ほかのフォルダにするときは、[参照] を押して選んでください。$\r$\n$\r$\n既定のフォルダには、管理者の権限がなくても書き込めます。"
-!define MUI_PAGE_CUSTOMFUNCTION_SHOW DirectoryShow
-!define MUI_PAGE_CUSTOMFUNCTION_LEAVE TrimInstDir
 !insertmacro MUI_PAGE_DIRECTORY
 Page custom OptionsPage OptionsLeave
 !insertmacro MUI_PAGE_INSTFILES
@@ -98,7 +96,8 @@ UninstPage custom un.ConfirmPage un.ConfirmLeave
 !insertmacro MUI_UNPAGE_FINISH
 
 !insertmacro MUI_LANGUAGE "Japanese"
-; NSIS's own label is in half-width kana, to fit its narrow button; ours are fitted to theirs.
+; The uninstall button's label in full-width kana: NSIS's own squeezes into half-width ones to
+; fit its narrow button, where FitButtons widens the buttons instead.
 LangString UninstallNowBtn ${LANG_JAPANESE} "アンインストール(&U)"
 
 ; ---- shared by the installer and the uninstaller ----
@@ -170,14 +169,14 @@ FunctionEnd
 ; FitButtons: the wizard's Back, Next and Cancel buttons widened to the widest label any page
 ; puts on them, measured in the dialog's own font (a Japanese face can be much wider than the
 ; buttons of the wizard's template). They keep one width, their right edge and their gaps.
-!define DT_SINGLELINE 0x0020
-!define DT_CALCRECT 0x0400
-!define SWP_NOZORDER_NOACTIVATE 0x0014
-; The width of TEXT in the font selected into the DC $3 into $6 when wider ($5 a RECT).
+!define /math DT_MEASURE_LINE 0x0400 | 0x0020       ; DT_CALCRECT | DT_SINGLELINE
+!define /math SWP_PLACE 0x0004 | 0x0010             ; SWP_NOZORDER | SWP_NOACTIVATE
+!define /math SWP_MOVE ${SWP_PLACE} | 0x0001        ; and SWP_NOSIZE
+; Widens $6 to the width of TEXT in the font of the DC $3 ($5: a RECT to measure in).
 !macro FitButtonsMeasure TEXT
     StrCpy $0 "${TEXT}"
     System::Call '*$5(i 0, i 0, i 0, i 0)'
-    System::Call 'user32::DrawTextW(p r3, w r0, i -1, p r5, i ${DT_CALCRECT}|${DT_SINGLELINE})'
+    System::Call 'user32::DrawTextW(p r3, w r0, i -1, p r5, i ${DT_MEASURE_LINE})'
     System::Call '*$5(i .r8, i, i .r9)'
     IntOp $9 $9 - $8
     ${IfThen} $9 > $6 ${|} StrCpy $6 $9 ${|}
@@ -225,13 +224,13 @@ Function ${un}FitButtons
         IntOp $3 $R7 - $1               ; Back to Next
         IntOp $4 $R6 - $R4              ; height
         IntOp $7 $R5 - $6
-        System::Call 'user32::SetWindowPos(p R0, p 0, i r7, i R4, i r6, i r4, i ${SWP_NOZORDER_NOACTIVATE})'
+        System::Call 'user32::SetWindowPos(p R0, p 0, i r7, i R4, i r6, i r4, i ${SWP_PLACE})'
         IntOp $7 $7 - $2
         IntOp $7 $7 - $6
-        System::Call 'user32::SetWindowPos(p R1, p 0, i r7, i R4, i r6, i r4, i ${SWP_NOZORDER_NOACTIVATE})'
+        System::Call 'user32::SetWindowPos(p R1, p 0, i r7, i R4, i r6, i r4, i ${SWP_PLACE})'
         IntOp $7 $7 - $3
         IntOp $7 $7 - $6
-        System::Call 'user32::SetWindowPos(p R2, p 0, i r7, i R4, i r6, i r4, i ${SWP_NOZORDER_NOACTIVATE})'
+        System::Call 'user32::SetWindowPos(p R2, p 0, i r7, i R4, i r6, i r4, i ${SWP_PLACE})'
     ${EndIf}
     System::Free $5
     System::Store "l"
@@ -293,35 +292,6 @@ FunctionEnd
 
 Function OptionsLeave
     ${NSD_GetState} $StartAtLogonBox $StartAtLogon
-FunctionEnd
-
-; TrimInstDir: $INSTDIR without a trailing backslash, a drive's root excepted. NSIS hands a
-; folder read back from the registry (InstallDirRegKey) over with one, and a user may type one.
-Function TrimInstDir
-    Push $0
-    ${Do}
-        StrCpy $0 $INSTDIR 1 -1
-        ${If} $0 != "\"
-            ${Break}
-        ${EndIf}
-        StrLen $0 $INSTDIR
-        ${If} $0 <= 3
-            ${Break}
-        ${EndIf}
-        StrCpy $INSTDIR $INSTDIR -1
-    ${Loop}
-    Pop $0
-FunctionEnd
-
-; DirectoryShow: the page's folder field holds $INSTDIR as it is; on a reinstall NSIS fills
-; the field with a trailing backslash of its own.
-Function DirectoryShow
-    Push $0
-    Call TrimInstDir
-    FindWindow $0 "#32770" "" $HWNDPARENT
-    GetDlgItem $0 $0 1019
-    SendMessage $0 ${WM_SETTEXT} 0 "STR:$INSTDIR"
-    Pop $0
 FunctionEnd
 
 ; FolderBytes: adds the size of every file directly in the folder on the stack to $R0.
@@ -424,10 +394,19 @@ Function KeyExists
 FunctionEnd
 
 Function FinishShow
-    ; A program that was running has been started again already.
+    ; A program that was running has been started again already; the readme's box takes the
+    ; place of the hidden one.
     ${If} $KyrcWasRunning = 1
         SendMessage $mui.FinishPage.Run ${BM_SETCHECK} ${BST_UNCHECKED} 0
         ShowWindow $mui.FinishPage.Run ${SW_HIDE}
+        System::Store "s"
+        System::Call '*(i 0, i 0, i 0, i 0) p .r0'
+        System::Call 'user32::GetWindowRect(p $mui.FinishPage.Run, p r0)'
+        System::Call 'user32::MapWindowPoints(p 0, p $mui.FinishPage, p r0, i 1)'
+        System::Call '*$0(i .r1, i .r2)'
+        System::Free $0
+        System::Call 'user32::SetWindowPos(p $mui.FinishPage.ShowReadme, p 0, i r1, i r2, i 0, i 0, i ${SWP_MOVE})'
+        System::Store "l"
     ${EndIf}
 FunctionEnd
 
@@ -552,13 +531,16 @@ Function .onInit
         !insertmacro UnselectSection ${SecX64}
     ${EndIf}
     StrCpy $StartAtLogon ${BST_CHECKED}
-    Call TrimInstDir
+    ; NSIS keeps the folder read back from the registry with a trailing backslash, which the
+    ; folder page shows as it is; scripts read $INSTDIR without it, so writing it back drops it.
+    StrCpy $INSTDIR $INSTDIR
 FunctionEnd
 
 ; ---- uninstaller ----
 
-; un.SilentAsked: 1 in $0 when the uninstaller's own parameters hold the word /S. NSIS goes
-; silent on a /S anywhere in its command line, the folder it appends after "_?=" included.
+; un.SilentAsked: 1 in $0 when the uninstaller's own parameters hold the word /S, the only
+; thing that may make it silent (NSIS itself reads /S anywhere in its command line, the folder
+; it appends after "_?=" included).
 Function un.SilentAsked
     Push $1
     Push $2
@@ -611,7 +593,7 @@ Function un.ConfirmPage
     ${NSD_CreateCheckbox} 0 46u 100% 12u "設定も削除する"
     Pop $PurgeBox
     ${NSD_SetState} $PurgeBox $Purge
-    ${NSD_CreateLabel} 12u 62u -12u 36u "壁紙フォルダやホットキーなど、${PRODUCT} の設定も削除します。オフのままなら、あとでインストールし直したときに同じ設定で使えます。"
+    ${NSD_CreateLabel} 12u 62u -12u 36u "壁紙フォルダやホットキーなどの設定と、${PRODUCT} が作ったファイル (テンポラリフォルダの WALL.BMP など) も削除します。オフのままなら、あとでインストールし直したときに同じ設定で使えます。"
     Pop $0
     GetDlgItem $0 $HWNDPARENT 1
     SendMessage $0 ${WM_SETTEXT} 0 "STR:$(UninstallNowBtn)"

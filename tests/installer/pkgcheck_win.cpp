@@ -5,10 +5,13 @@
 //   pkgcheck folder local|programs  the user's local application data or Start menu programs
 //   pkgcheck click TITLE CONTROL  BM_CLICK posted to the control of a window titled TITLE...;
 //                                 CONTROL is an ID or the control's text (a page's check box)
+//   pkgcheck move TITLE CONTROL X Y  moves the window holding the control (a message box of
+//                                 the wizard's, out of the way of a screenshot)
 //   pkgcheck texts TITLE          every control of the window titled TITLE..., pages included,
 //                                 one a line: its ID, a tab, its text on one line
 //   pkgcheck wait TITLE SECONDS   waits until a visible top-level window titled TITLE... exists
 //   pkgcheck hold MUTEX SECONDS   holds the named mutex, as a program that does not end would
+//   pkgcheck lock FILE SECONDS    keeps the file open, shared with no one
 // Output is UTF-8 with LF line ends. Exit status: 0 done, 1 failed or timed out, 2 usage.
 #include <windows.h>
 
@@ -170,6 +173,17 @@ int Click(const wchar_t* title, const wchar_t* control) {
     return button && PostMessageW(button, BM_CLICK, 0, 0) ? 0 : 1;
 }
 
+int Move(const wchar_t* title, const wchar_t* control, const wchar_t* x, const wchar_t* y) {
+    const HWND found = FindControl(title, control);
+    if (!found) return 1;
+    const int left = static_cast<int>(std::wcstol(x, nullptr, 10));
+    const int top = static_cast<int>(std::wcstol(y, nullptr, 10));
+    return SetWindowPos(GetAncestor(found, GA_ROOT), nullptr, left, top, 0, 0,
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
+               ? 0
+               : 1;
+}
+
 int Texts(const wchar_t* title) {
     const std::vector<HWND> windows = FindTitles(title);
     if (windows.empty()) return 1;
@@ -200,6 +214,15 @@ int Hold(const wchar_t* mutex, const wchar_t* seconds) {
     return 0;
 }
 
+int Lock(const wchar_t* file, const wchar_t* seconds) {
+    const HANDLE handle = CreateFileW(file, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return 1;
+    Sleep(static_cast<DWORD>(std::wcstol(seconds, nullptr, 10) * 1000));
+    CloseHandle(handle);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -208,11 +231,15 @@ int wmain(int argc, wchar_t** argv) {
     if (mode == L"lnk" && argc == 3) return Lnk(argv[2]);
     if (mode == L"folder" && argc == 3) return UserFolder(argv[2]);
     if (mode == L"click" && argc == 4) return Click(argv[2], argv[3]);
+    if (mode == L"move" && argc == 6) return Move(argv[2], argv[3], argv[4], argv[5]);
     if (mode == L"texts" && argc == 3) return Texts(argv[2]);
     if (mode == L"wait" && argc == 4) return Wait(argv[2], argv[3]);
     if (mode == L"hold" && argc == 4) return Hold(argv[2], argv[3]);
-    std::fputs("usage: pkgcheck procs NAME | lnk FILE | folder local|programs |"
-               " click TITLE CONTROL | texts TITLE | wait TITLE SECONDS | hold MUTEX SECONDS\n",
-               stderr);
+    if (mode == L"lock" && argc == 4) return Lock(argv[2], argv[3]);
+    std::fputs(
+        "usage: pkgcheck procs NAME | lnk FILE | folder local|programs |"
+        " click TITLE CONTROL | move TITLE CONTROL X Y | texts TITLE |"
+        " wait TITLE SECONDS | hold MUTEX SECONDS | lock FILE SECONDS\n",
+        stderr);
     return 2;
 }
