@@ -2,7 +2,7 @@
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.55 -DSTAGE=<staging folder> -DSOURCE=<tree>
 ;            -DOUTFILE=<setup.exe> zadazirodo.nsi
 ; Command line: /S silent (start at logon on, program not started), /D=folder.
-; Uninstall.exe: /S keeps the settings, /S /PURGE removes them.
+; Uninstall.exe: /S keeps the settings, /S /PURGE removes them; without /S it shows its pages.
 
 !ifndef VERSION | STAGE | SOURCE | OUTFILE
   !error "define VERSION, STAGE, SOURCE and OUTFILE"
@@ -57,6 +57,8 @@ Var StartAtLogonBox
 Var KyrcWasRunning    ; 1: a running KYRC was ended and is started again
 Var Purge             ; 1: the uninstaller removes the settings too
 Var PurgeBox
+Var FinishNote        ; the finish page's sentence on the predecessor's settings, or ""
+Var Wallpaper         ; the uninstaller: the desktop wallpaper file before anything went
 
 !define MUI_ICON "${SOURCE}/app/res/kyrc.ico"
 !define MUI_UNICON "${SOURCE}/app/res/kyrc.ico"
@@ -64,6 +66,8 @@ Var PurgeBox
 !define MUI_UNWELCOMEFINISHPAGE_BITMAP "${STAGE}/wizard.bmp"
 !define MUI_ABORTWARNING
 !define MUI_UNABORTWARNING
+!define MUI_CUSTOMFUNCTION_GUIINIT FitButtons
+!define MUI_CUSTOMFUNCTION_UNGUIINIT un.FitButtons
 
 !define MUI_WELCOMEPAGE_TITLE "${PRODUCT} ${VERSION} のセットアップ"
 !define MUI_WELCOMEPAGE_TEXT "${PRODUCT} は、指定したフォルダの画像を一定の間隔でデスクトップの壁紙に張り替える、タスクトレイの常駐ソフトです。$\r$\n$\r$\nこのセットアップは、いまお使いのユーザーのために ${PRODUCT} をインストールします。管理者の権限は要りません。$\r$\n$\r$\n${PRODUCT} が動いているときは、いったん終了させ、インストールの後でまた起動します。設定はそのまま引き継がれます。$\r$\n$\r$\n$_CLICK"
@@ -75,7 +79,8 @@ Page custom OptionsPage OptionsLeave
 !insertmacro MUI_PAGE_INSTFILES
 
 !define MUI_FINISHPAGE_TITLE "${PRODUCT} のセットアップの完了"
-!define MUI_FINISHPAGE_TEXT "${PRODUCT} をインストールしました。$\r$\n$\r$\nタスクトレイのアイコンを右クリックして「設定...」を選ぶと、壁紙フォルダや変更の間隔を指定できます。"
+!define MUI_FINISHPAGE_TEXT "${PRODUCT} をインストールしました。$FinishNote$\r$\n$\r$\nタスクトレイのアイコンを右クリックして「設定...」を選ぶと、壁紙フォルダや変更の間隔を指定できます。"
+!define MUI_FINISHPAGE_TEXT_LARGE
 !define MUI_FINISHPAGE_RUN "$INSTDIR\KYRC.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "${PRODUCT}を起動する"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\Readme.txt"
@@ -91,6 +96,9 @@ UninstPage custom un.ConfirmPage un.ConfirmLeave
 !insertmacro MUI_UNPAGE_FINISH
 
 !insertmacro MUI_LANGUAGE "Japanese"
+; The uninstall button's label in full-width kana: NSIS's own squeezes into half-width ones to
+; fit its narrow button, where FitButtons widens the buttons instead.
+LangString UninstallNowBtn ${LANG_JAPANESE} "アンインストール(&U)"
 
 ; ---- shared by the installer and the uninstaller ----
 
@@ -158,6 +166,79 @@ FunctionEnd
 !insertmacro EndKyrcFunction ""
 !insertmacro EndKyrcFunction "un."
 
+; FitButtons: the wizard's Back, Next and Cancel buttons widened to the widest label any page
+; puts on them, measured in the dialog's own font (a Japanese face can be much wider than the
+; buttons of the wizard's template). They keep one width, their right edge and their gaps.
+!define /math DT_MEASURE_LINE 0x0400 | 0x0020       ; DT_CALCRECT | DT_SINGLELINE
+!define /math SWP_PLACE 0x0004 | 0x0010             ; SWP_NOZORDER | SWP_NOACTIVATE
+!define /math SWP_MOVE ${SWP_PLACE} | 0x0001        ; and SWP_NOSIZE
+; Widens $6 to the width of TEXT in the font of the DC $3 ($5: a RECT to measure in).
+!macro FitButtonsMeasure TEXT
+    StrCpy $0 "${TEXT}"
+    System::Call '*$5(i 0, i 0, i 0, i 0)'
+    System::Call 'user32::DrawTextW(p r3, w r0, i -1, p r5, i ${DT_MEASURE_LINE})'
+    System::Call '*$5(i .r8, i, i .r9)'
+    IntOp $9 $9 - $8
+    ${IfThen} $9 > $6 ${|} StrCpy $6 $9 ${|}
+!macroend
+!macro FitButtonsFunction un
+Function ${un}FitButtons
+    System::Store "s"
+    GetDlgItem $1 $HWNDPARENT 1
+    SendMessage $1 ${WM_GETFONT} 0 0 $2
+    System::Call 'user32::GetDC(p $HWNDPARENT) p .r3'
+    System::Call 'gdi32::SelectObject(p r3, p r2) p .r4'
+    System::Call '*(i 0, i 0, i 0, i 0) p .r5'
+    StrCpy $6 0
+    !insertmacro FitButtonsMeasure "$(^BackBtn)"
+    !insertmacro FitButtonsMeasure "$(^NextBtn)"
+    !insertmacro FitButtonsMeasure "$(^CancelBtn)"
+    !insertmacro FitButtonsMeasure "$(^CloseBtn)"
+    !insertmacro FitButtonsMeasure "$(^InstallBtn)"
+    !insertmacro FitButtonsMeasure "$(UninstallNowBtn)"
+    !insertmacro FitButtonsMeasure "$(MUI_BUTTONTEXT_FINISH)"
+    System::Call 'gdi32::SelectObject(p r3, p r4)'
+    System::Call 'user32::ReleaseDC(p $HWNDPARENT, p r3)'
+    ; Room for the button's edge and focus frame: 12 dialog units.
+    System::Call '*$5(i 0, i 0, i 12, i 0)'
+    System::Call 'user32::MapDialogRect(p $HWNDPARENT, p r5)'
+    System::Call '*$5(i, i, i .r8)'
+    IntOp $6 $6 + $8
+
+    ; Cancel keeps its right edge; Next and Back follow it leftwards with their old gaps.
+    GetDlgItem $R0 $HWNDPARENT 2
+    GetDlgItem $R1 $HWNDPARENT 1
+    GetDlgItem $R2 $HWNDPARENT 3
+    System::Call 'user32::GetWindowRect(p R0, p r5)'
+    System::Call 'user32::MapWindowPoints(p 0, p $HWNDPARENT, p r5, i 2)'
+    System::Call '*$5(i .R3, i .R4, i .R5, i .R6)'
+    System::Call 'user32::GetWindowRect(p R1, p r5)'
+    System::Call 'user32::MapWindowPoints(p 0, p $HWNDPARENT, p r5, i 2)'
+    System::Call '*$5(i .R7, i, i .R8)'
+    System::Call 'user32::GetWindowRect(p R2, p r5)'
+    System::Call 'user32::MapWindowPoints(p 0, p $HWNDPARENT, p r5, i 2)'
+    System::Call '*$5(i .R9, i, i .r1)'
+    IntOp $0 $R5 - $R3
+    ${If} $6 > $0
+        IntOp $2 $R3 - $R8              ; Next to Cancel
+        IntOp $3 $R7 - $1               ; Back to Next
+        IntOp $4 $R6 - $R4              ; height
+        IntOp $7 $R5 - $6
+        System::Call 'user32::SetWindowPos(p R0, p 0, i r7, i R4, i r6, i r4, i ${SWP_PLACE})'
+        IntOp $7 $7 - $2
+        IntOp $7 $7 - $6
+        System::Call 'user32::SetWindowPos(p R1, p 0, i r7, i R4, i r6, i r4, i ${SWP_PLACE})'
+        IntOp $7 $7 - $3
+        IntOp $7 $7 - $6
+        System::Call 'user32::SetWindowPos(p R2, p 0, i r7, i R4, i r6, i r4, i ${SWP_PLACE})'
+    ${EndIf}
+    System::Free $5
+    System::Store "l"
+FunctionEnd
+!macroend
+!insertmacro FitButtonsFunction ""
+!insertmacro FitButtonsFunction "un."
+
 ; The files a setup puts into DIR, and DIR itself once it is empty. Nothing else in it goes.
 !macro RemoveProgramFiles DIR
     Delete "${DIR}\KYRC.exe"
@@ -213,11 +294,119 @@ Function OptionsLeave
     ${NSD_GetState} $StartAtLogonBox $StartAtLogon
 FunctionEnd
 
+; FolderBytes: adds the size of every file directly in the folder on the stack to $R0.
+Function FolderBytes
+    Exch $R1
+    Push $R2
+    Push $R3
+    Push $R4
+    Push $R5
+    FindFirst $R2 $R3 "$R1\*"
+    ${DoWhile} $R3 != ""
+        ${IfNot} ${FileExists} "$R1\$R3\*.*"
+            ClearErrors
+            FileOpen $R4 "$R1\$R3" r
+            ${IfNot} ${Errors}
+                FileSeek $R4 0 END $R5
+                FileClose $R4
+                IntOp $R0 $R0 + $R5
+            ${EndIf}
+        ${EndIf}
+        FindNext $R2 $R3
+    ${Loop}
+    FindClose $R2
+    Pop $R5
+    Pop $R4
+    Pop $R3
+    Pop $R2
+    Pop $R1
+FunctionEnd
+
+; KyrcRegCommand: runs the installed KyrcReg.exe without a window, the command number on the
+; stack typed on its standard input (its output goes to a file in the plug-ins folder). $0 is
+; its exit status, or -1 when it could not be started or did not end within 30 s.
+!if ${NSIS_PTR_SIZE} != 4
+    !error "KyrcRegCommand builds the 32-bit STARTUPINFOW"
+!endif
+Function KyrcRegCommand
+    Exch $1
+    Push $2
+    Push $3
+    Push $4
+    Push $5
+    Push $6
+    Push $7
+    InitPluginsDir
+    FileOpen $2 "$PLUGINSDIR\kyrcreg-in.txt" w
+    FileWrite $2 "$1$\r$\n"
+    FileClose $2
+    StrCpy $0 -1
+    ; GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING; GENERIC_WRITE, CREATE_ALWAYS.
+    System::Call 'kernel32::CreateFileW(w "$PLUGINSDIR\kyrcreg-in.txt", i 0x80000000, i 1, p 0, i 3, i 0, p 0) p .r2'
+    System::Call 'kernel32::CreateFileW(w "$PLUGINSDIR\kyrcreg-out.txt", i 0x40000000, i 1, p 0, i 2, i 0, p 0) p .r3'
+    ${If} $2 <> -1
+    ${AndIf} $3 <> -1
+        ; Inherited by the child: HANDLE_FLAG_INHERIT.
+        System::Call 'kernel32::SetHandleInformation(p r2, i 1, i 1)'
+        System::Call 'kernel32::SetHandleInformation(p r3, i 1, i 1)'
+        ; STARTUPINFOW with STARTF_USESTDHANDLES; PROCESS_INFORMATION.
+        System::Call '*(i 68, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0x100, &i2 0, &i2 0, i 0, p r2, p r3, p r3) p .r4'
+        System::Call '*(p 0, p 0, i 0, i 0) p .r5'
+        StrCpy $6 '"$INSTDIR\KyrcReg.exe"'
+        ; CREATE_NO_WINDOW: a console program without a console.
+        System::Call 'kernel32::CreateProcessW(w "$INSTDIR\KyrcReg.exe", w r6, p 0, p 0, i 1, i 0x08000000, p 0, w "$INSTDIR", p r4, p r5) i .r7'
+        ${If} $7 <> 0
+            System::Call '*$5(p .r6, p .r7)'
+            System::Call 'kernel32::WaitForSingleObject(p r6, i 30000) i .r1'
+            ${If} $1 = 0
+                System::Call 'kernel32::GetExitCodeProcess(p r6, *i .r0)'
+            ${Else}
+                System::Call 'kernel32::TerminateProcess(p r6, i 1)'
+            ${EndIf}
+            System::Call 'kernel32::CloseHandle(p r6)'
+            System::Call 'kernel32::CloseHandle(p r7)'
+        ${EndIf}
+        System::Free $4
+        System::Free $5
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p r2)'
+    System::Call 'kernel32::CloseHandle(p r3)'
+    Pop $7
+    Pop $6
+    Pop $5
+    Pop $4
+    Pop $3
+    Pop $2
+    Pop $1
+FunctionEnd
+
+; KeyExists: 1 in $0 when the HKCU key named on the stack opens.
+Function KeyExists
+    Exch $1
+    ClearErrors
+    EnumRegKey $0 HKCU $1 0
+    ${If} ${Errors}
+        StrCpy $0 0
+    ${Else}
+        StrCpy $0 1
+    ${EndIf}
+    Pop $1
+FunctionEnd
+
 Function FinishShow
-    ; A program that was running has been started again already.
+    ; A program that was running has been started again already; the readme's box takes the
+    ; place of the hidden one.
     ${If} $KyrcWasRunning = 1
         SendMessage $mui.FinishPage.Run ${BM_SETCHECK} ${BST_UNCHECKED} 0
         ShowWindow $mui.FinishPage.Run ${SW_HIDE}
+        System::Store "s"
+        System::Call '*(i 0, i 0, i 0, i 0) p .r0'
+        System::Call 'user32::GetWindowRect(p $mui.FinishPage.Run, p r0)'
+        System::Call 'user32::MapWindowPoints(p 0, p $mui.FinishPage, p r0, i 1)'
+        System::Call '*$0(i .r1, i .r2)'
+        System::Free $0
+        System::Call 'user32::SetWindowPos(p $mui.FinishPage.ShowReadme, p 0, i r1, i r2, i 0, i 0, i ${SWP_MOVE})'
+        System::Store "l"
     ${EndIf}
 FunctionEnd
 
@@ -263,7 +452,12 @@ Section "-common"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk" "$INSTDIR\KYRC.exe" "" \
         "$INSTDIR\KYRC.exe" 0 SW_SHOWNORMAL "" "タスクトレイの壁紙チェンジャー"
 
-    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    StrCpy $R0 0
+    Push "$INSTDIR"
+    Call FolderBytes
+    Push "$INSTDIR\LICENSES"
+    Call FolderBytes
+    IntOp $0 $R0 / 1024
     IntFmt $0 "0x%08X" $0
     ClearErrors
     ${If} $StartAtLogon = ${BST_CHECKED}
@@ -287,7 +481,42 @@ Section "-common"
         SetErrorLevel 2
         Abort "レジストリに書き込めませんでした。"
     ${EndIf}
+SectionEnd
 
+; A first install over the predecessor's settings (its key there, ours not) moves them in as
+; KyrcReg's command 1 does, before anything starts the program; an upgrade, with our key
+; there, leaves every setting alone.
+Section "-settings"
+    StrCpy $FinishNote ""
+    Push "${OLD_STORE_KEY}"
+    Call KeyExists
+    StrCpy $1 $0
+    Push "${STORE_KEY}"
+    Call KeyExists
+    ${If} $1 = 1
+    ${AndIf} $0 = 0
+        DetailPrint "以前のバージョンの設定を引き継いでいます..."
+        Push 1
+        Call KyrcRegCommand
+        StrCpy $2 $0
+        Push "${OLD_STORE_KEY}"
+        Call KeyExists
+        StrCpy $1 $0
+        Push "${STORE_KEY}"
+        Call KeyExists
+        ${If} $2 = 0
+        ${AndIf} $1 = 0
+        ${AndIf} $0 = 1
+            StrCpy $3 "以前のバージョンの設定を引き継ぎました。"
+        ${Else}
+            StrCpy $3 "以前のバージョンの設定を引き継げませんでした。"
+        ${EndIf}
+        DetailPrint $3
+        StrCpy $FinishNote "$\r$\n$3"
+    ${EndIf}
+SectionEnd
+
+Section "-restart"
     ${If} $KyrcWasRunning = 1
         DetailPrint "${PRODUCT} を起動しています..."
         Exec '"$INSTDIR\KYRC.exe"'
@@ -302,12 +531,44 @@ Function .onInit
         !insertmacro UnselectSection ${SecX64}
     ${EndIf}
     StrCpy $StartAtLogon ${BST_CHECKED}
+    ; NSIS keeps the folder read back from the registry with a trailing backslash, which the
+    ; folder page shows as it is; scripts read $INSTDIR without it, so writing it back drops it.
+    StrCpy $INSTDIR $INSTDIR
 FunctionEnd
 
 ; ---- uninstaller ----
 
+; un.SilentAsked: 1 in $0 when the uninstaller's own parameters hold the word /S, the only
+; thing that may make it silent (NSIS itself reads /S anywhere in its command line, the folder
+; it appends after "_?=" included).
+Function un.SilentAsked
+    Push $1
+    Push $2
+    Push $3
+    ${GetParameters} $1
+    StrCpy $1 " $1 "
+    StrCpy $0 0
+    StrCpy $2 0
+    ${Do}
+        StrCpy $3 $1 4 $2
+        ${If} $3 S== " /S "
+            StrCpy $0 1
+            ${Break}
+        ${EndIf}
+        IntOp $2 $2 + 1
+    ${LoopUntil} $3 == ""
+    Pop $3
+    Pop $2
+    Pop $1
+FunctionEnd
+
 Function un.onInit
     !insertmacro CommonInit
+    ; Its pages show unless it was asked for silence itself.
+    Call un.SilentAsked
+    ${If} $0 = 0
+        SetSilent normal
+    ${EndIf}
     StrCpy $Purge ${BST_UNCHECKED}
     ${GetParameters} $0
     ClearErrors
@@ -332,10 +593,10 @@ Function un.ConfirmPage
     ${NSD_CreateCheckbox} 0 46u 100% 12u "設定も削除する"
     Pop $PurgeBox
     ${NSD_SetState} $PurgeBox $Purge
-    ${NSD_CreateLabel} 12u 62u -12u 36u "壁紙フォルダやホットキーなど、${PRODUCT} の設定も削除します。オフのままなら、あとでインストールし直したときに同じ設定で使えます。"
+    ${NSD_CreateLabel} 12u 62u -12u 36u "壁紙フォルダやホットキーなどの設定と、${PRODUCT} が作ったファイル (テンポラリフォルダの WALL.BMP など) も削除します。オフのままなら、あとでインストールし直したときに同じ設定で使えます。"
     Pop $0
     GetDlgItem $0 $HWNDPARENT 1
-    SendMessage $0 ${WM_SETTEXT} 0 "STR:$(^UninstallBtn)"
+    SendMessage $0 ${WM_SETTEXT} 0 "STR:$(UninstallNowBtn)"
     nsDialogs::Show
 FunctionEnd
 
@@ -446,13 +707,82 @@ Function un.KyrcTempFolder
     Pop $R1
 FunctionEnd
 
-Section "Uninstall"
-    Call un.EndKyrc
-    Call un.KyrcTempFolder
+; un.PurgeTempFolder: the program's bitmaps in the folder $R0, and the folder once empty.
+Function un.PurgeTempFolder
     ${If} $R0 != ""
+    ${AndIf} ${FileExists} "$R0\*.*"
         DetailPrint "テンポラリフォルダ $R0 を削除しています..."
         Delete "$R0\WALL.BMP"
+        Delete "$R0\WALL.BMP.~tmp"
         RMDir "$R0"
+        ${If} ${FileExists} "$R0\*.*"
+            DetailPrint "テンポラリフォルダ $R0 には、ほかのファイルがあるため残しました。"
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+; un.PurgeFiles: with the settings, what the program keeps in files: the temporary folders
+; (the stored one and the defaults) and its folder under the local application data. Runs
+; before the settings go, which name the stored folder.
+Function un.PurgeFiles
+    Push $R0
+    Push $R1
+    Push $R2
+    Push $R6
+    Push $R7
+    ReadEnvStr $R6 HOMEDRIVE
+    ReadEnvStr $R7 HOMEPATH
+    ReadRegStr $R0 HKCU "${STORE_KEY}\Standard" "TempFolder"
+    ; "\Users\name\KYRCTEMP" lies on the home drive.
+    StrCpy $R1 $R0 1
+    StrCpy $R2 $R0 2
+    ${If} $R1 == "\"
+    ${AndIf} $R2 != "\\"
+        StrCpy $R0 "$R6$R0"
+    ${EndIf}
+    Call un.PurgeTempFolder
+    ${If} $R7 != ""
+        StrCpy $R0 "$R6$R7\KYRCTEMP"
+        Call un.PurgeTempFolder
+    ${EndIf}
+    StrCpy $R0 "$TEMP\KYRCTEMP"
+    Call un.PurgeTempFolder
+    StrCpy $R0 "$LOCALAPPDATA\${PRODUCT}\Temp"
+    Call un.PurgeTempFolder
+    ; The whole folder, unless the program itself was installed into it.
+    StrCpy $R0 "$LOCALAPPDATA\${PRODUCT}"
+    StrLen $R1 "$R0\"
+    StrCpy $R2 "$INSTDIR\" $R1
+    ${If} ${FileExists} "$R0\*.*"
+    ${AndIf} $R2 != "$R0\"
+        DetailPrint "$R0 を削除しています..."
+        RMDir /r "$R0"
+    ${EndIf}
+    Pop $R7
+    Pop $R6
+    Pop $R2
+    Pop $R1
+    Pop $R0
+FunctionEnd
+
+Section "Uninstall"
+    Call un.EndKyrc
+    ; The wallpaper file as it is now: if it goes with the program, the desktop lets it go.
+    ReadRegStr $Wallpaper HKCU "Control Panel\Desktop" "Wallpaper"
+    ${If} $Wallpaper == ""
+    ${OrIfNot} ${FileExists} "$Wallpaper"
+    ${OrIf} ${FileExists} "$Wallpaper\*.*"
+        StrCpy $Wallpaper ""
+    ${EndIf}
+    ${If} $Purge = ${BST_CHECKED}
+        Call un.PurgeFiles
+    ${Else}
+        Call un.KyrcTempFolder
+        ${If} $R0 != ""
+            DetailPrint "テンポラリフォルダ $R0 を削除しています..."
+            Delete "$R0\WALL.BMP"
+            RMDir "$R0"
+        ${EndIf}
     ${EndIf}
     Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk"
     RMDir "$SMPROGRAMS\${PRODUCT}"
@@ -464,6 +794,13 @@ Section "Uninstall"
         DeleteRegKey /ifempty HKCU "Software\QAV Soft"
     ${EndIf}
     DeleteRegKey HKCU "${UNINST_KEY}"
+    ${If} $Wallpaper != ""
+    ${AndIfNot} ${FileExists} "$Wallpaper"
+        DetailPrint "デスクトップの壁紙を「なし」にしています..."
+        ; SPI_SETDESKWALLPAPER, SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE
+        System::Call 'user32::SystemParametersInfoW(i 0x0014, i 0, w "", i 3)'
+        WriteRegStr HKCU "Control Panel\Desktop" "Wallpaper" ""
+    ${EndIf}
     ; The folder goes last: once it is gone, everything else is done.
     !insertmacro RemoveProgramFiles "$INSTDIR"
 SectionEnd

@@ -45,20 +45,24 @@ cp "$dist/i686/KYRC.HLP" "$stage/common/"
 cp "$dist/i686/KYRC.exe" "$dist/i686/KyrcReg.exe" "$stage/x86/"
 cp "$dist/x86_64/KYRC.exe" "$dist/x86_64/KyrcReg.exe" "$stage/x64/"
 
-# Portable zips, one per architecture; fixed times so that the same input gives the same zip.
+# Portable zips, one per architecture, each holding one folder of its own name, so that
+# unpacking gives ZADAzirodo-<version>-x86\ and not loose files. Entries in a fixed order with
+# fixed times, so that the same input gives the same zip.
 stamp=$(git -C "$top" log -1 --format=%cI 2>/dev/null || date -u +%FT%TZ)
 for pair in x86:i686 x64:x86_64; do
     tag=${pair%%:*}
+    folder=$name-$tag
     dir=$stage/zip-$tag
-    mkdir -p "$dir/LICENSES"
+    mkdir -p "$dir/$folder/LICENSES"
     cp "$stage/$tag/KYRC.exe" "$stage/$tag/KyrcReg.exe" "$stage/common/KYRC.HLP" \
-        "$stage/common/Readme.txt" "$dir/"
-    cp "$stage/common/LICENSES/"* "$dir/LICENSES/"
+        "$stage/common/Readme.txt" "$dir/$folder/"
+    cp "$stage/common/LICENSES/"* "$dir/$folder/LICENSES/"
     find "$dir" -exec touch -d "$stamp" {} +
-    rm -f "$dist/$name-$tag.zip"
-    (cd "$dir" && zip -q -X -D "$dist/$name-$tag.zip" KYRC.exe KyrcReg.exe KYRC.HLP Readme.txt \
-        LICENSES/*)
-    echo "package: dist/$name-$tag.zip"
+    rm -f "$dist/$folder.zip"
+    (cd "$dir" && zip -q -X "$dist/$folder.zip" "$folder/" "$folder/KYRC.exe" \
+        "$folder/KyrcReg.exe" "$folder/KYRC.HLP" "$folder/Readme.txt" "$folder/LICENSES/" \
+        "$folder/LICENSES/"*)
+    echo "package: dist/$folder.zip"
 done
 
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" \

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The download of make package, as a user gets it: the portable zip of this build's
-# architecture and its readme; then the setup under Wine in a fresh prefix of the matching
-# architecture: silent install, the installed program started, a silent reinstall over it,
-# the silent uninstall keeping the settings, and the purge. On the 64-bit run also the
-# uninstaller's rule for the temporary bitmap folder, case by case.
+# architecture (one folder of its own name) and its readme; then the setup under Wine in a
+# fresh prefix of the matching architecture: silent install, the installed program started, a
+# silent reinstall over it, the silent uninstall keeping the settings, the purge with the
+# program's files, the predecessor's settings moved in on a first install and left alone on an
+# upgrade, and the pages as a user clicks through them (the folder offered, the finish page,
+# the uninstaller with its check box). On the 64-bit run also the uninstaller's rule for the
+# temporary bitmap folder, case by case.
 # Needs KYRC_RUN, KYRC_BIN, KYRC_SOURCE, KYRC_DIST, KYRC_PACKAGE_ARCH (x86 | x64) and
 # KYRC_PACKAGE_TEMPLATE (the template prefix of that architecture).
 set -uo pipefail
@@ -30,16 +33,21 @@ done
 # ---- the portable zip and the texts in it ----
 licenses="LICENSES/gcc-runtime.txt LICENSES/libjpeg-turbo-LICENSE.txt
 LICENSES/libjpeg-turbo-README-ijg.txt LICENSES/mingw-w64-runtime.txt"
-expected_zip=$(printf '%s\n' KYRC.HLP KYRC.exe KyrcReg.exe Readme.txt $licenses | sort)
+# Everything inside one folder named like the zip, so that unpacking makes no mess.
+folder=$name-$arch
+expected_zip=$(printf "$folder/%s\n" "" LICENSES/ KYRC.HLP KYRC.exe KyrcReg.exe Readme.txt \
+    $licenses | sort)
 got_zip=$(unzip -Z1 "$zip" | sort)
-[ "$got_zip" = "$expected_zip" ] && note "ok: the zip lists exactly the files" ||
+[ "$got_zip" = "$expected_zip" ] && note "ok: the zip holds exactly the files, in $folder/" ||
     fail "zip lists: $(echo $got_zip)"
 unzip -q "$zip" -d "$work/zip" || fail "unzip"
+[ "$(ls -A "$work/zip")" = "$folder" ] || fail "the zip unpacks into: $(ls -A "$work/zip")"
+unpacked=$work/zip/$folder
 for f in KYRC.exe KyrcReg.exe; do
-    cmp -s "$work/zip/$f" "$bin/$f" ||
+    cmp -s "$unpacked/$f" "$bin/$f" ||
         fail "the zip's $f is not this build's (package older than the build: run make package)"
 done
-cmp -s "$work/zip/KYRC.HLP" "$src/help/KYRC.HLP" || fail "the zip's KYRC.HLP differs"
+cmp -s "$unpacked/KYRC.HLP" "$src/help/KYRC.HLP" || fail "the zip's KYRC.HLP differs"
 
 # notepad_text FILE: UTF-8 with a byte order mark, every line ended by CR LF.
 notepad_text() {
@@ -53,8 +61,8 @@ notepad_text() {
     [ "$lf" = "$crlf" ] && [ "$(tr -cd '\r' < "$f" | wc -c)" = "$lf" ] ||
         fail "$f: line ends other than CR LF"
 }
-readme=$work/zip/Readme.txt
-for f in "$readme" "$work"/zip/LICENSES/*; do notepad_text "$f"; done
+readme=$unpacked/Readme.txt
+for f in "$readme" "$unpacked"/LICENSES/*; do notepad_text "$f"; done
 mail=$(sed -n 's/.*kAboutMail = "\(.*\)";/\1/p' "$src/app/about_box_win.h")
 # Phrases the readme must carry, each on its own line (grep -F).
 while IFS= read -r phrase; do
@@ -73,10 +81,10 @@ ZADAzirodo Version $version
 $mail
 EOF
 grep -q '@VERSION@' "$readme" && fail "the readme still holds @VERSION@"
-grep -q 'LEGAL ISSUES' "$work/zip/LICENSES/libjpeg-turbo-README-ijg.txt" &&
-    grep -q 'Modified (3-clause) BSD License' "$work/zip/LICENSES/libjpeg-turbo-LICENSE.txt" &&
-    grep -q 'winpthreads' "$work/zip/LICENSES/mingw-w64-runtime.txt" &&
-    grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$work/zip/LICENSES/gcc-runtime.txt" ||
+grep -q 'LEGAL ISSUES' "$unpacked/LICENSES/libjpeg-turbo-README-ijg.txt" &&
+    grep -q 'Modified (3-clause) BSD License' "$unpacked/LICENSES/libjpeg-turbo-LICENSE.txt" &&
+    grep -q 'winpthreads' "$unpacked/LICENSES/mingw-w64-runtime.txt" &&
+    grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$unpacked/LICENSES/gcc-runtime.txt" ||
     fail "a licence text is not the one expected"
 note "ok: readme and licence texts"
 
@@ -89,6 +97,8 @@ regdump() { wine_tool "$bin/regcheck.exe" dump "$1"; }
 run_key='Software\Microsoft\Windows\CurrentVersion\Run'
 uninst_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\ZADAzirodo'
 store_key='Software\QAV Soft\KYRC'
+old_key='Software\QAV Soft\Ulvo Changer'
+desktop_key='Control Panel\Desktop'
 
 local_dir=$(pkgcheck folder local)
 programs_dir=$(pkgcheck folder programs)
@@ -98,21 +108,31 @@ lnk="$programs_dir\\ZADAzirodo\\ZADAzirodo.lnk"
 menu_unix=$(winepath -u "$programs_dir\\ZADAzirodo" 2>/dev/null)
 [ -n "$local_dir" ] && [ -n "$inst_unix" ] || { fail "no local application data folder"; finish; }
 setup_dos=$(winepath -w "$setup")
+home_dos=$(wine cmd /c 'echo %HOMEDRIVE%%HOMEPATH%' | tr -d '\r')
 
 # install [ARGS...]: the setup, silently; its output to a log (a program it starts keeps
 # the streams open).
 install() {
     wine "$setup_dos" /S "$@" >>"$work/wine.log" 2>&1
 }
+# uninstaller_ended: the copy that Uninstall.exe starts from the temporary folder (Un.exe) has
+# ended; until then another setup would find one running.
+uninstaller_ended() {
+    for _ in $(seq 1 80); do
+        [ -z "$(pkgcheck procs Un.exe)" ] && return 0
+        sleep 0.25
+    done
+    return 1
+}
 # uninstall_from DIR [ARGS...]: DIR's Uninstall.exe copies itself away and returns at once;
-# done once DIR is gone.
+# done once DIR is gone and the copy has ended.
 uninstall_from() {
     local dir=$1 dir_unix
     shift
     dir_unix=$(winepath -u "$dir" 2>/dev/null)
     wine "$dir\\Uninstall.exe" /S "$@" >>"$work/wine.log" 2>&1 || return 1
     for _ in $(seq 1 120); do
-        [ -e "$dir_unix" ] || return 0
+        [ -e "$dir_unix" ] || { uninstaller_ended; return; }
         sleep 0.25
     done
     return 1
@@ -130,7 +150,7 @@ for f in KYRC.exe KyrcReg.exe; do
     cmp -s "$inst_unix/$f" "$bin/$f" || fail "installed $f is not the $arch build"
 done
 for f in KYRC.HLP Readme.txt $licenses; do
-    cmp -s "$inst_unix/$f" "$work/zip/$f" || fail "installed $f differs from the zip's"
+    cmp -s "$inst_unix/$f" "$unpacked/$f" || fail "installed $f differs from the zip's"
 done
 [ -z "$(kyrc_procs)" ] || fail "the silent install started the program"
 
@@ -177,9 +197,12 @@ hostctl wait TKyrcMainForm 20 || fail "the installed KYRC.exe has no main form"
 [ "$(kyrc_procs)" = "$inst\\KYRC.exe" ] && note "ok: installed KYRC.exe runs" ||
     fail "running: '$(kyrc_procs)'"
 
-# The files the reinstall must replace, marked.
+# The files the reinstall must replace, marked. The predecessor's settings wait beside ours:
+# an upgrade leaves both alone.
 echo marked >> "$inst_unix/KyrcReg.exe"
 echo marked >> "$inst_unix/Readme.txt"
+wine "$bin/regcheck.exe" seed "$old_key" >/dev/null 2>&1
+seeded=$(regdump "$old_key")
 install || fail "reinstall: exit status $?"
 for _ in $(seq 1 40); do kill -0 "$first" 2>/dev/null || break; sleep 0.25; done
 if kill -0 "$first" 2>/dev/null; then
@@ -197,7 +220,12 @@ sleep 1
 [ "$(hostctl count 'ZADAzirodoの設定')" = 0 ] || fail "the restart opened the settings dialog"
 cmp -s "$inst_unix/KyrcReg.exe" "$bin/KyrcReg.exe" && cmp -s "$inst_unix/Readme.txt" "$readme" &&
     note "ok: files replaced" || fail "the reinstall did not replace the files"
-[ "$(regdump "$store_key")" = "$settings" ] || fail "the reinstall changed the settings"
+[ "$(regdump "$store_key")" = "$settings" ] && [ "$(regdump "$old_key")" = "$seeded" ] &&
+    note "ok: the upgrade left the settings and the predecessor's alone" ||
+    fail "the reinstall changed the settings or the predecessor's"
+[ "$(regshow "$uninst_key")" = "$expected_entry" ] && note "ok: the folder stored again as it was" ||
+    fail "after the reinstall the Uninstall entry:"$'\n'"$(regshow "$uninst_key")"
+wine reg delete "HKCU\\$old_key" /f >/dev/null 2>&1
 
 # ---- silent uninstall, the program running ----
 uninstall || fail "Uninstall.exe /S did not remove the install folder"
@@ -212,21 +240,75 @@ regshow "$run_key" | grep -q '^  ZADAzirodo:' && fail "Run value left"
 
 # ---- /S /PURGE: both products' settings go, nothing else ----
 install || fail "install before the purge: exit status $?"
-wine "$bin/regcheck.exe" seed 'Software\QAV Soft\Ulvo Changer' >/dev/null 2>&1
+wine "$bin/regcheck.exe" seed "$old_key" >/dev/null 2>&1
 wine reg add 'HKCU\Software\QAV Soft\Other' /v Keep /d 1 /f >/dev/null 2>&1
 uninstall /PURGE || fail "Uninstall.exe /S /PURGE did not remove the install folder"
 [ "$(regshow "$store_key")" = absent ] || fail "/PURGE left the settings key"
-[ "$(regshow 'Software\QAV Soft\Ulvo Changer')" = absent ] || fail "/PURGE left the predecessor's key"
+[ "$(regshow "$old_key")" = absent ] || fail "/PURGE left the predecessor's key"
 regshow 'Software\QAV Soft\Other' | grep -q 'Keep: REG_SZ "1"' || fail "/PURGE touched another key"
 [ "$(regshow "$uninst_key")" = absent ] || fail "/PURGE: Uninstall key left"
 note "ok: purge"
 wine reg delete 'HKCU\Software\QAV Soft\Other' /f >/dev/null 2>&1
 
+# ---- the program's files with /PURGE, and without it ----
+# Its own folder under the local application data (state, lists, its temporary folder with the
+# bitmap that is the wallpaper), the default temporary folder in the home folder, and a chosen
+# temporary folder that also holds a file of the user's.
+data="$local_dir\\ZADAzirodo"
+chosen='C:\pics\tmp'
+program_files() {
+    local dir
+    for dir in "$data\\Temp" "$home_dos\\KYRCTEMP" "$chosen"; do
+        mkdir -p "$(winepath -u "$dir")"
+        echo bitmap > "$(winepath -u "$dir\\WALL.BMP")"
+    done
+    echo mine > "$(winepath -u "$chosen\\mine.txt")"
+    mkdir -p "$(winepath -u "$data\\Lists")"
+    echo state > "$(winepath -u "$data\\state.ini")"
+    echo list > "$(winepath -u "$data\\Lists\\exclude.txt")"
+    wine reg add "HKCU\\$store_key\\Standard" /v TempFolder /d "$chosen" /f >/dev/null 2>&1
+    wine reg add "HKCU\\$desktop_key" /v Wallpaper /d "$data\\Temp\\WALL.BMP" /f >/dev/null 2>&1
+}
+listing() {
+    local dir
+    for dir in "$data" "$home_dos\\KYRCTEMP" "$chosen"; do
+        (cd "$(winepath -u "$dir")" 2>/dev/null && find . | sort) |
+            while IFS= read -r f; do printf '%s %s\n' "$dir" "$f"; done
+    done
+    regshow "$desktop_key" | grep '^  Wallpaper:'
+}
+install
+program_files
+before=$(listing)
+uninstall || fail "uninstall before the purge: it did not finish"
+[ "$(listing)" = "$before" ] && note "ok: without /PURGE the program's files and the wallpaper stay" ||
+    fail "without /PURGE:"$'\n'"$(diff <(echo "$before") <(listing))"
+install
+uninstall /PURGE || fail "Uninstall.exe /S /PURGE did not finish"
+expected=$(printf '%s\n' "$chosen ." "$chosen ./mine.txt" '  Wallpaper: REG_SZ ""')
+[ "$(listing)" = "$expected" ] &&
+    note "ok: /PURGE took the temporary folders, the program's folder and let the wallpaper go" ||
+    fail "after /PURGE:"$'\n'"$(listing)"
+rm -rf "$(winepath -u "$chosen")"
+
+# ---- a first install moves the predecessor's settings in, as KyrcReg's command 1 does ----
+wine "$bin/regcheck.exe" seed "$old_key" >/dev/null 2>&1
+seeded=$(regdump "$old_key")
+# The sample holds what a copy easily loses: empty values, empty and nested keys.
+grep -q 'len=0 data=$' <<<"$seeded" && grep -q '^key .*\\.*\\' <<<"$seeded" ||
+    fail "the predecessor's sample lacks empty values or nested keys"
+install || fail "first install over the predecessor's settings: exit status $?"
+[ "$(regdump "$store_key")" = "$seeded" ] && [ "$(regshow "$old_key")" = absent ] &&
+    note "ok: the first install moved the predecessor's settings in" ||
+    fail "after the first install: ours"$'\n'"$(regdump "$store_key")"$'\n'"theirs $(regshow "$old_key")"
+uninstall /PURGE || fail "uninstall after the move did not finish"
+
 # ---- /D= another folder: the copy in the old one goes ----
+# Given with a trailing backslash, which the folder is stored without.
 other='C:\ツール\壁紙'
 other_unix=$(winepath -u "$other" 2>/dev/null)
 install
-install "/D=$other" || fail "install /D=: exit status $?"
+install "/D=$other\\" || fail "install /D=: exit status $?"
 [ -e "$inst_unix" ] && fail "install /D=: the old folder is left: $(find "$inst_unix")"
 got_files=$(cd "$other_unix" 2>/dev/null && find . -type f | sed 's|^\./||' | sort)
 [ "$got_files" = "$expected_files" ] || fail "install /D=: files: $(echo $got_files)"
@@ -240,9 +322,78 @@ uninstall_from "$other" || fail "uninstall from $other did not finish"
 [ "$(regshow "$uninst_key")" = absent ] && [ ! -e "$menu_unix" ] &&
     note "ok: /D= to a folder of its own and back out" || fail "uninstall from $other left things"
 
+# ---- the pages, clicked through as a user does ----
+# A reinstall over the installed copy with the predecessor's settings waiting: the folder page
+# offers the stored folder as it is, the finish page says the settings came over and nothing
+# has started the program yet; then the uninstaller, started without /S, waits on its page and
+# purges when its box is ticked there.
+setup_title="ZADAzirodo $version セットアップ"
+uninst_title="ZADAzirodo $version アンインストール"
+# wait_text TITLE TEXT SECONDS: until a control of the window shows TEXT.
+wait_text() {
+    local i
+    for ((i = 0; i < $3 * 4; i++)); do
+        pkgcheck texts "$1" 2>/dev/null | grep -qF -- "$2" && return 0
+        sleep 0.25
+    done
+    return 1
+}
+# wait_gone TITLE SECONDS: until no window has the title.
+wait_gone() {
+    local i
+    for ((i = 0; i < $2 * 4; i++)); do
+        pkgcheck texts "$1" >/dev/null 2>&1 || return 0
+        sleep 0.25
+    done
+    return 1
+}
+install
+wine "$bin/regcheck.exe" seed "$old_key" >/dev/null 2>&1
+wine "$setup_dos" >>"$work/wine.log" 2>&1 &
+setup_pid=$!
+pkgcheck wait "$setup_title" 60 || fail "the setup shows no window"
+pkgcheck click "$setup_title" 1
+wait_text "$setup_title" 'インストール先のフォルダ' 20 || fail "no folder page"
+offered=$(pkgcheck texts "$setup_title" | sed -n 's/^1019\t//p')
+[ "$offered" = "$inst" ] && note "ok: the folder page offers $inst" ||
+    fail "the folder page offers '$offered'"
+pkgcheck click "$setup_title" 1
+wait_text "$setup_title" 'Windowsの起動時に' 20 || fail "no options page"
+pkgcheck click "$setup_title" 1
+if wait_text "$setup_title" '以前のバージョンの設定を引き継ぎました。' 60; then
+    note "ok: the finish page says the settings came over"
+else
+    fail "finish page:"$'\n'"$(pkgcheck texts "$setup_title")"
+fi
+[ -z "$(kyrc_procs)" ] || fail "KYRC was started before the settings came over"
+[ "$(regdump "$store_key")" = "$seeded" ] && [ "$(regshow "$old_key")" = absent ] ||
+    fail "the setup's pages did not move the predecessor's settings"
+pkgcheck click "$setup_title" 'ZADAzirodoを起動する'     # the sample settings are no one's
+sleep 0.5
+pkgcheck click "$setup_title" 1
+wait_gone "$setup_title" 20 || fail "the setup did not close"
+# Until the setup has ended, the uninstaller would only say that a setup runs.
+for _ in $(seq 1 80); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 0.25; done
+kill -0 "$setup_pid" 2>/dev/null && fail "the setup did not end"
+[ -z "$(kyrc_procs)" ] || fail "KYRC was started with its box cleared"
+
+wine "$inst\\Uninstall.exe" >>"$work/wine.log" 2>&1
+wait_text "$uninst_title" '設定も削除する' 60 || fail "Uninstall.exe without /S showed no page"
+sleep 1
+[ -f "$inst_unix/KYRC.exe" ] && [ "$(regshow "$uninst_key")" != absent ] &&
+    note "ok: Uninstall.exe without /S waits on its page" || fail "the uninstaller went ahead unasked"
+pkgcheck click "$uninst_title" '設定も削除する'
+sleep 0.5
+pkgcheck click "$uninst_title" 1
+wait_text "$uninst_title" 'をこのコンピューターから削除しました。' 60 || fail "no uninstall finish page"
+pkgcheck click "$uninst_title" 1
+wait_gone "$uninst_title" 20 && uninstaller_ended || fail "the uninstaller did not end"
+[ ! -e "$inst_unix" ] && [ "$(regshow "$store_key")" = absent ] &&
+    note "ok: uninstalled through the pages, the box ticked: the settings went too" ||
+    fail "after the uninstaller's pages: folder $(ls "$inst_unix" 2>&1), settings $(regshow "$store_key")"
+
 # ---- the temporary bitmap folder (64-bit run) ----
 if [ "$arch" = x64 ]; then
-    home_dos=$(wine cmd /c 'echo %HOMEDRIVE%%HOMEPATH%' | tr -d '\r')
     home_path=$(wine cmd /c 'echo %HOMEPATH%' | tr -d '\r')
     temp_dos=$(wine cmd /c 'echo %TEMP%' | tr -d '\r')
     # Case: stored TempFolder ("-" none) | folder | other file in it ("-" none) |
