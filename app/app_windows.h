@@ -32,9 +32,6 @@ public:
     // The splash notice over the whole screen at a SplashPosBox index, until CloseSplash.
     virtual void ShowSplash(int position) = 0;
     virtual void CloseSplash() = 0;
-
-    // The monitored programs' file names (the monitored-programs dialog's list).
-    virtual std::vector<std::string> MonitoredPrograms() = 0;
 };
 
 }  // namespace kyrc

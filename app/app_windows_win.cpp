@@ -35,8 +35,8 @@ void Win32AppWindows::CreateSettingForm(SettingsHolder& holder, Registry& regist
 
 void Win32AppWindows::ReleaseSettingForm() { setting_form_.reset(); }
 
-void Win32AppWindows::CreateProcCheckForm() {
-    if (!proc_check_) proc_check_ = std::make_unique<TProcCheckForm>(registry_);
+void Win32AppWindows::CreateProcCheckForm(CheckProcList& list) {
+    if (!proc_check_) proc_check_ = std::make_unique<TProcCheckForm>(registry_, list);
 }
 
 // An open menu would leave the dialog deaf to the mouse until it closes, so it closes first.
@@ -59,10 +59,6 @@ bool Win32AppWindows::SettingsVisible() { return setting_form_ && setting_form_-
 
 void Win32AppWindows::CancelSettings() {
     if (setting_form_) setting_form_->CancelModal();
-}
-
-std::vector<std::string> Win32AppWindows::MonitoredPrograms() {
-    return proc_check_ ? proc_check_->Items() : std::vector<std::string>();
 }
 
 void Win32AppWindows::ShowHelpContents() { kyrc::ShowHelpContents(); }

@@ -36,9 +36,8 @@ public:
     // Destroys the settings dialog; only from the main loop, once the main form has closed
     // (an open dialog's loop must have ended) and before the holder goes.
     void ReleaseSettingForm();
-    // The monitored-programs dialog's creation: its list is read from the store. A read error
-    // is shown and the list stays empty.
-    void CreateProcCheckForm();
+    // The monitored-programs dialog's creation: it edits list, which the settings load read.
+    void CreateProcCheckForm(CheckProcList& list);
 
     TSettingForm* SettingForm() { return setting_form_.get(); }
     TProcCheckForm* ProcCheckForm() { return proc_check_.get(); }
@@ -53,7 +52,6 @@ public:
     void ShowInFolder(const std::string& picture) override;
     void ShowSplash(int position) override;
     void CloseSplash() override;
-    std::vector<std::string> MonitoredPrograms() override;
 
 private:
     HWND owner_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/paths.h"
+#include "core/shortcut.h"
 #include "settings/settings_holder.h"
 
 namespace kyrc {
@@ -39,6 +40,12 @@ uint32_t ChangeInterval(int minutes) {
 }
 
 std::string TrayTip(const std::string& text) { return std::string(kAppTitle) + " - " + text; }
+
+std::string CaptionWithKey(const std::string& caption, uint16_t shortcut) {
+    std::string text = caption.substr(0, caption.find('\t'));
+    if (shortcut != 0) text += "\t" + ShortCutCaption(shortcut, "+");
+    return text;
+}
 
 TKyrcMainForm::TKyrcMainForm(const MainFormParts& parts)
     : settings_(parts.settings),
@@ -174,7 +181,10 @@ bool TKyrcMainForm::StopConditionHolds() {
     stop.zoom = settings_.ZoomCheck.Checked();
     stop.saver = settings_.SSCheck.Checked();
     stop.programs = settings_.AppCheck.Checked();
-    stop.monitored = [this] { return windows_.MonitoredPrograms(); };
+    stop.monitored = [this] { return settings_.CheckProcList.Items(); };
+    stop.full_screen = settings_.FullScreenCheck.Checked();
+    stop.battery = settings_.BatteryCheck.Checked();
+    stop.locked = settings_.LockedCheck.Checked();
     return kyrc::StopConditionHolds(stop_sources_, stop);
 }
 
@@ -314,6 +324,7 @@ void TKyrcMainForm::ApplySettings() {
         {HotkeySlot::PanicKey, &settings_.PanicKey},
         {HotkeySlot::ForceKey, &settings_.ForceKey},
         {HotkeySlot::SuspendKey, &settings_.SuspendKey},
+        {HotkeySlot::PreviousKey, &settings_.PreviousKey},
     };
     std::exception_ptr first;
     std::string refused;

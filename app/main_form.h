@@ -46,8 +46,8 @@ extern const char* const kNoPreviousTip;
 // The four tray pictures.
 enum class TrayPicture { NormalIcon, SuspendIcon, OldIcon, OldIconX };
 
-// The three global hotkeys, in the order ApplySettings gives them their keys.
-enum class HotkeySlot { PanicKey, ForceKey, SuspendKey };
+// The global hotkeys, in the order ApplySettings gives them their keys.
+enum class HotkeySlot { PanicKey, ForceKey, SuspendKey, PreviousKey };
 
 // What the main form needs of its window: the tray icon and its menu, the timer, the hotkeys,
 // the curtain and the boxes. One call per component action.
@@ -179,5 +179,9 @@ uint32_t ChangeInterval(int minutes);
 
 // "ZADAzirodo - " followed by text.
 std::string TrayTip(const std::string& text);
+
+// A menu item's caption with its hotkey after a tab ("強制変更\tCtrl+Alt+F"); the caption
+// alone for no key. A key shown before is replaced.
+std::string CaptionWithKey(const std::string& caption, uint16_t shortcut);
 
 }  // namespace kyrc

@@ -88,6 +88,7 @@ void Win32MainForm::CreateComponents() {
     PanicKey = hotkey("PanicKey", 0, [this](int) { form_.TrayIcon1DblClick(); });
     ForceKey = hotkey("ForceKey", kForceTag, [this](int tag) { form_.Timer1Timer(tag); });
     SuspendKey = hotkey("SuspendKey", 0, [this](int) { form_.SuspendPopClick(); });
+    PreviousKey = hotkey("PreviousKey", 0, [this](int) { form_.PreviousPopClick(); });
 
     TrayIcon1 = new TTrayIcon(this, Win32Tray());
     TrayIcon1->SetName("TrayIcon1");
@@ -118,6 +119,7 @@ void Win32MainForm::BuildMenu() {
         items.Add("強制変更", [this](TComponent& sender) { form_.Timer1Timer(sender.Tag()); });
     force.SetName("ForcePop");
     force.SetTag(kForceTag);
+    ForcePop = &force;
     SuspendPop = &items.Add("一時停止", on(&TKyrcMainForm::SuspendPopClick));
     SuspendPop->SetName("SuspendPop");
     items.AddSeparator().SetName("N5");
@@ -128,8 +130,8 @@ void Win32MainForm::BuildMenu() {
     // The way back, beside the forced change; made after the others, so their command
     // numbers stay what they always were.
     int at = items.IndexOf(force) + 1;
-    items.Insert(at++, "前の壁紙に戻す", on(&TKyrcMainForm::PreviousPopClick))
-        .SetName("PreviousPop");
+    PreviousPop = &items.Insert(at++, "前の壁紙に戻す", on(&TKyrcMainForm::PreviousPopClick));
+    PreviousPop->SetName("PreviousPop");
     OpenFolderPop = &items.Insert(at++, "壁紙のフォルダを開く",
                                   [this](TComponent&) { form_.OpenFolderPopClick(0); });
     OpenFolderPop->SetName("OpenFolderPop");
@@ -140,6 +142,12 @@ void Win32MainForm::BuildMenu() {
 }
 
 void Win32MainForm::UpdateMenu() {
+    // Each item that has a hotkey shows it, as long as the system gave it to us.
+    const std::pair<TMenuItem*, const TGlobalHotkey*> keyed[] = {
+        {ForcePop, ForceKey}, {SuspendPop, SuspendKey}, {PreviousPop, PreviousKey}};
+    for (const auto& [item, key] : keyed)
+        item->SetCaption(CaptionWithKey(item->Caption(), key->Registered() ? key->Hotkey() : 0));
+
     const PictureSet& shown = form_.ShownPictures();
     for (TMenuItem* item : {OpenFolderPop, ExcludePop}) {
         item->Clear();
@@ -221,9 +229,10 @@ void Win32MainForm::SetSuspendPopCaption(const std::string& caption) {
 void Win32MainForm::EnableSuspendPop(bool enabled) { SuspendPop->SetEnabled(enabled); }
 
 void Win32MainForm::SetHotkey(HotkeySlot slot, uint16_t shortcut) {
-    TGlobalHotkey* key = slot == HotkeySlot::PanicKey   ? PanicKey
-                         : slot == HotkeySlot::ForceKey ? ForceKey
-                                                        : SuspendKey;
+    TGlobalHotkey* key = slot == HotkeySlot::PanicKey     ? PanicKey
+                         : slot == HotkeySlot::ForceKey   ? ForceKey
+                         : slot == HotkeySlot::SuspendKey ? SuspendKey
+                                                          : PreviousKey;
     key->SetHotkey(shortcut);
 }
 

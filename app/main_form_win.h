@@ -107,7 +107,9 @@ private:
 
     // Owned components, deleted before the window goes.
     TPopupMenu* popup_menu_ = nullptr;
+    TMenuItem* ForcePop = nullptr;
     TMenuItem* SuspendPop = nullptr;
+    TMenuItem* PreviousPop = nullptr;
     TMenuItem* OpenFolderPop = nullptr;
     TMenuItem* ExcludePop = nullptr;
     TTrayIcon* TrayIcon1 = nullptr;
@@ -115,6 +117,7 @@ private:
     TGlobalHotkey* PanicKey = nullptr;
     TGlobalHotkey* ForceKey = nullptr;
     TGlobalHotkey* SuspendKey = nullptr;
+    TGlobalHotkey* PreviousKey = nullptr;
 
     TKyrcMainForm form_;
 };

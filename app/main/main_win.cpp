@@ -50,7 +50,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // An error of the form's creation is shown; the program goes on.
     kyrc::RunGuarded([&] { form->FormCreate(); });
     windows.SetOwner(form->Handle());
-    windows.CreateProcCheckForm();
+    windows.CreateProcCheckForm(form->Settings().CheckProcList);
     kyrc::RunMessageLoop();
     windows.ReleaseSettingForm();
     form.reset();

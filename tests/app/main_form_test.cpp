@@ -10,6 +10,7 @@
 #include "app/wallpaper_chooser.h"
 #include "core/errors.h"
 #include "settings/settings_holder.h"
+#include "core/shortcut.h"
 #include "core/text.h"
 #include "core/memory_registry.h"
 #include "platform/displays.h"
@@ -113,7 +114,6 @@ public:
     void ShowInFolder(const std::string& picture) override { log.push_back("folder " + picture); }
     void ShowSplash(int position) override { log.push_back("splash " + std::to_string(position)); }
     void CloseSplash() override { log.push_back("splash closed"); }
-    std::vector<std::string> MonitoredPrograms() override { return {"DEFRAG.EXE"}; }
 
     bool Logged(const std::string& entry) const {
         for (const auto& e : log)
@@ -672,6 +672,13 @@ TEST_F(MainFormTest, AnExcludedPictureLeavesTheListForGoodAndAChangeFollows) {
     EXPECT_EQ(chooser.List().Count(), 2);
     EXPECT_EQ(chooser.List().IndexOf("C:\\Pics\\a.bmp"), -1);
     EXPECT_TRUE(services.boxes.empty());
+}
+
+TEST(MainFormRules, MenuCaptionsShowTheirHotkeys) {
+    EXPECT_EQ(CaptionWithKey("強制変更", scCtrl | scAlt | 'F'), "強制変更\tCtrl+Alt+F");
+    EXPECT_EQ(CaptionWithKey("強制変更\tCtrl+Alt+F", scCtrl | scAlt | 'G'), "強制変更\tCtrl+Alt+G");
+    EXPECT_EQ(CaptionWithKey("一時停止\tCtrl+Alt+S", 0), "一時停止");
+    EXPECT_EQ(CaptionWithKey("再開", scShift | scCtrl | 0x70), "再開\tCtrl+Shift+F1");
 }
 
 TEST(MainFormRules, ChangeIntervalIsMinutesPlusOneMillisecond) {
