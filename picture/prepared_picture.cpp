@@ -105,7 +105,9 @@ std::unique_ptr<PictureSource> StartJpeg(std::unique_ptr<JpegDecoder> decoder) {
 // shrunk or enlarged to size: first and end, within 0..source_size.
 void FilterReach(int32_t source_size, double start, double length, int32_t size, int32_t* first,
                  int32_t* end) {
-    const double support = 3 * std::max(1.0, length / size) + 1;
+    // The kernel's reach, plus the groups a large factor averages first, plus a pixel.
+    const double factor = std::max(1.0, length / size);
+    const double support = 3 * factor + factor / 8 + 2;
     *first = int32_t(std::clamp(std::floor(start - support), 0.0, double(source_size)));
     *end = int32_t(std::clamp(std::ceil(start + length + support), 0.0, double(source_size)));
 }
@@ -177,6 +179,7 @@ std::unique_ptr<PictureSource> OpenPlainSource(InputStream& stream, TPictureKind
 
 std::unique_ptr<PictureSource> OpenScaledSource(InputStream& stream, TPictureKind kind,
                                                 const PictureTarget& target) {
+    CheckBitmapSize(target.width, target.height, 24, kMaxBitmapFileBytes);
     if (kind == pkJpeg) return ScaledJpeg(stream, target);
     std::unique_ptr<PictureSource> source = OpenPictureSource(stream, kind, DecodeOptions());
     const FitPlacement placement = FitPicture(source->Width(), source->Height(), target);

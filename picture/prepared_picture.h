@@ -16,7 +16,8 @@ namespace kyrc {
 // The picture of stream prepared for target: target.width x target.height, 24-bit, or 8-bit
 // with the fixed palette. A JPEG is decoded at the smallest DCT scale that still gives the
 // resampler at least the output's size (JpegScaleEighths), turned upright by its EXIF
-// orientation, and decoded only as far as the filter reaches. Throws as OpenPictureSource.
+// orientation, and decoded only as far as the filter reaches. Throws as OpenPictureSource,
+// and EInvalidGraphic for a target below 1 x 1 or above the bitmap size limit.
 std::unique_ptr<PictureSource> OpenPreparedSource(InputStream& stream, TPictureKind kind,
                                                   const PictureTarget& target, bool eight_bit);
 

@@ -47,9 +47,9 @@ std::vector<MonitorPicture> DesktopMonitors(const Displays& displays);
 // y mod H), mathematical mod, so set the file tiled (wpTile) with the origin at 0, 0. A tiled
 // picture repeats from its monitor's top-left corner. The pictures are read one after another
 // and their rows written straight to their places in the file: memory stays within one
-// monitor's pipeline, whatever the number of monitors. Throws the pictures' errors and
-// EInOutError (EInvalidGraphic for a file of a kind that is not read); dest then stays as it
-// was.
+// monitor's pipeline, whatever the number of monitors. At least one monitor's rectangle must
+// not be empty. Throws the pictures' errors and EInOutError (EInvalidGraphic for a file of a
+// kind that is not read); dest then stays as it was.
 ComposedDesktop ComposeDesktop(const std::vector<MonitorPicture>& monitors,
                                const ComposeOptions& options, const std::string& dest);
 
