@@ -226,7 +226,7 @@ ConvertedPicture ConvertPrepared(const std::string& source, TPictureKind kind,
                                  const std::string& dest, const ConvertOptions& options) {
     FileInputStream stream(source);
     const std::unique_ptr<PictureSource> prepared = OpenPreparedSource(
-        stream, kind, *options.target, options.eight_bit);
+        stream, kind, *options.target, options.eight_bit && kind == pkJpeg);
     WriteBitmapFile(*prepared, dest);
     return {prepared->Width(), prepared->Height(), prepared->BitCount(), kind};
 }

@@ -24,7 +24,8 @@ enum TPixelFormat : uint8_t {
 struct ConvertOptions {
     bool eight_bit = false;  // JPEG pictures to 256 colours, else full colour
     // Every picture, bitmaps too, prepared for a monitor of this size (OpenPreparedSource);
-    // 8-bit output is then dithered after scaling. Without one a picture keeps its size.
+    // a JPEG's 8-bit output is then dithered after scaling, and bitmaps stay in full colour
+    // as they do without a target. Without one a picture keeps its size.
     std::optional<PictureTarget> target;
 };
 

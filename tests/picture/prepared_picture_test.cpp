@@ -74,7 +74,7 @@ protected:
         if (done) {
             EXPECT_EQ(done->width, target.width);
             EXPECT_EQ(done->height, target.height);
-            EXPECT_EQ(done->bit_count, eight_bit ? 8u : 24u);
+            EXPECT_EQ(done->bit_count, eight_bit && done->kind == pkJpeg ? 8u : 24u);
         }
         return ParseBmp(test::ReadAll(dest));
     }
@@ -220,27 +220,26 @@ TEST_F(PreparedTest, NoEnlargeCentresASmallPictureAtItsOwnSize) {
     EXPECT_FALSE(corner.r == 1 && corner.g == 2 && corner.b == 3);
 }
 
-// 8-bit output is the 24-bit result dithered with the one fixed palette, rows counted from
-// the top; a JPEG and a bitmap alike.
+// A JPEG's 8-bit output is its 24-bit result dithered with the one fixed palette, rows
+// counted from the top. Bitmaps stay in full colour, as they do when they keep their size.
 TEST_F(PreparedTest, EightBitIsTheFullColourResultDithered) {
     test::JpegShape shape;
     shape.width = 120;
     shape.height = 90;
     shape.pixel = Busy;
     const std::string jpeg = Write("in.jpg", test::EncodeJpeg(shape));
-    const std::string bitmap = WriteBitmap("in.bmp", MakeBitmap(50, 70, Busy));
     const ColorCubeDither dither(kJpegQuantizedColors);
-    for (const std::string& in : {jpeg, bitmap}) {
-        const PictureTarget target = Target(77, 41, ScaleMode::Fit, false, {200, 100, 50});
-        const ParsedBmp full = Prepare(in, target);
-        const ParsedBmp eight = Prepare(in, target, true);
-        ASSERT_EQ(eight.palette.size(), dither.Palette().size());
-        for (int y = 0; y < 41; ++y) {
-            std::vector<uint8_t> want(77);
-            dither.QuantizeRow(full.rows[size_t(y)].data(), want.data(), 77, uint32_t(y));
-            ASSERT_EQ(eight.rows[size_t(y)], want) << in << ", row " << y;
-        }
+    const PictureTarget target = Target(77, 41, ScaleMode::Fit, false, {200, 100, 50});
+    const ParsedBmp full = Prepare(jpeg, target);
+    const ParsedBmp eight = Prepare(jpeg, target, true);
+    ASSERT_EQ(eight.palette.size(), dither.Palette().size());
+    for (int y = 0; y < 41; ++y) {
+        std::vector<uint8_t> want(77);
+        dither.QuantizeRow(full.rows[size_t(y)].data(), want.data(), 77, uint32_t(y));
+        ASSERT_EQ(eight.rows[size_t(y)], want) << "row " << y;
     }
+    const std::string bitmap = WriteBitmap("in.bmp", MakeBitmap(50, 70, Busy));
+    EXPECT_EQ(Prepare(bitmap, target, true).rows, Prepare(bitmap, target).rows);
 }
 
 TEST_F(PreparedTest, IndexedBitmapsAreScaledInFullColour) {

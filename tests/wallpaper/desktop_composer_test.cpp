@@ -260,8 +260,8 @@ TEST_F(ComposerTest, StretchWithoutAScaleModeIgnoresTheProportions) {
     ExpectPlaced(Compose(monitors, options), monitors, pictures, background);
 }
 
-// 8-bit: the one fixed palette; each monitor exactly its own 8-bit preparation, the free area
-// the dithered background.
+// 8-bit: the one fixed palette for the whole desktop; each monitor exactly its own 8-bit
+// preparation, the free area the dithered background.
 TEST_F(ComposerTest, EightBitUsesTheFixedPalette) {
     const FixedDisplays displays(
         {MakeMonitor(0, 0, 90, 50, true), MakeMonitor(-70, 20, 70, 40, false)});
@@ -269,7 +269,11 @@ TEST_F(ComposerTest, EightBitUsesTheFixedPalette) {
     const RgbColour black{0, 0, 0};  // the dither leaves black as it is
     std::vector<ParsedBmp> pictures;
     for (size_t i = 0; i < 2; ++i) {
-        monitors[i].picture = PictureFile("p" + std::to_string(i) + ".bmp", 64, 64, unsigned(i));
+        test::JpegShape shape;
+        shape.width = 64 + 20 * int(i);
+        shape.height = 64;
+        monitors[i].picture = dir / ("p" + std::to_string(i) + ".jpg");
+        test::WriteAll(monitors[i].picture, test::EncodeJpeg(shape));
         pictures.push_back(Prepared(monitors[i], ScaleMode::Fit, true, black));
     }
     ComposeOptions options;
