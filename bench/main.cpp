@@ -1,11 +1,19 @@
 // kyrc-bench: benchmark driver.
 //   kyrc-bench convert SRC DEST [--8bit]   converts as the main form's converter does
 //   kyrc-bench decode SRC [--8bit]         the decode-only floor (libjpeg, output discarded)
+//   kyrc-bench prepare SRC DEST W H MODE [--8bit]
+//                                          the bitmap prepared for one monitor of W x H,
+//                                          MODE fill, fit or stretch
+//   kyrc-bench compose DEST W H MODE SRC... [--8bit]
+//                                          the desktop bitmap of one W x H monitor per SRC,
+//                                          side by side: the second (or only) one primary,
+//                                          the first left of it at -W
 //   kyrc-bench list [--locale] ...         the wallpaper list benchmark
 //   kyrc-bench folder DIR [RUNS]           one folder read, filtered and listed (Windows)
 //   kyrc-bench time CMD...                 wall time and peak memory of CMD (native)
 //   kyrc-bench startup FILE MS CMD...      time from CMD's start until FILE exists (native)
-// Exit codes of convert: 0 written, 3 when nothing was converted, 1 on an error, 2 on usage.
+// Exit codes of convert and prepare: 0 written, 3 when nothing was converted, 1 on an error,
+// 2 on usage.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +25,7 @@
 #include "bench/decode_floor.h"
 #include "bench/list_bench.h"
 #include "picture/conv_bmp.h"
+#include "wallpaper/desktop_composer.h"
 #ifdef _WIN32
 #include "app/wallpaper_files.h"
 #include "app/wallpaper_list_win.h"
@@ -31,6 +40,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: kyrc-bench convert SRC DEST [--8bit]\n"
                  "       kyrc-bench decode SRC [--8bit]\n"
+                 "       kyrc-bench prepare SRC DEST WIDTH HEIGHT fill|fit|stretch [--8bit]\n"
+                 "       kyrc-bench compose DEST WIDTH HEIGHT fill|fit|stretch SRC... [--8bit]\n"
                  "       kyrc-bench list [--locale] [names...] [--runs N]\n"
                  "       kyrc-bench folder DIR [RUNS]\n"
                  "       kyrc-bench time CMD...\n"
@@ -46,6 +57,71 @@ int Convert(int argc, char** argv) {
     options.eight_bit = eight_bit;
     try {
         return kyrc::ConvertToBitmapFile(argv[2], argv[3], options) ? 0 : 3;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
+
+bool ParseMode(const char* text, kyrc::ScaleMode* mode) {
+    if (std::strcmp(text, "fill") == 0) {
+        *mode = kyrc::ScaleMode::Fill;
+    } else if (std::strcmp(text, "fit") == 0) {
+        *mode = kyrc::ScaleMode::Fit;
+    } else if (std::strcmp(text, "stretch") == 0) {
+        *mode = kyrc::ScaleMode::Stretch;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int Prepare(int argc, char** argv) {
+    if (argc < 7 || argc > 8) return Usage();
+    const bool eight_bit = argc == 8 && std::strcmp(argv[7], "--8bit") == 0;
+    if (argc == 8 && !eight_bit) return Usage();
+    kyrc::PictureTarget target;
+    target.width = std::atoi(argv[4]);
+    target.height = std::atoi(argv[5]);
+    if (target.width <= 0 || target.height <= 0 || !ParseMode(argv[6], &target.mode)) {
+        return Usage();
+    }
+    kyrc::ConvertOptions options;
+    options.eight_bit = eight_bit;
+    options.target = target;
+    try {
+        return kyrc::ConvertToBitmapFile(argv[2], argv[3], options) ? 0 : 3;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
+
+int Compose(int argc, char** argv) {
+    bool eight_bit = false;
+    if (argc > 1 && std::strcmp(argv[argc - 1], "--8bit") == 0) {
+        eight_bit = true;
+        --argc;
+    }
+    kyrc::ScaleMode mode;
+    if (argc < 7 || !ParseMode(argv[5], &mode)) return Usage();
+    const int32_t width = std::atoi(argv[3]), height = std::atoi(argv[4]);
+    if (width <= 0 || height <= 0) return Usage();
+    const int count = argc - 6;
+    std::vector<kyrc::MonitorPicture> monitors;
+    for (int i = 0; i < count; ++i) {
+        const int32_t left = (count == 1 ? 0 : i - 1) * width;
+        kyrc::MonitorPicture m;
+        m.bounds = kyrc::DisplayRect{left, 0, left + width, height};
+        m.picture = argv[6 + i];
+        monitors.push_back(m);
+    }
+    kyrc::ComposeOptions options;
+    options.scale = mode;
+    options.eight_bit = eight_bit;
+    try {
+        kyrc::ComposeDesktop(monitors, options, argv[2]);
+        return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
@@ -103,6 +179,8 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "convert") return Convert(argc, argv);
     if (command == "decode") return kyrc::RunDecodeFloor(argc - 1, argv + 1);
+    if (command == "prepare") return Prepare(argc, argv);
+    if (command == "compose") return Compose(argc, argv);
     if (command == "list") return List(argc - 1, argv + 1);
 #ifdef _WIN32
     if (command == "folder") return Folder(argc, argv);

@@ -140,8 +140,22 @@ void BitmapFileWriter::WriteRows(int32_t first, int32_t count, const uint8_t* ro
     if (!file_.WriteAt(pixel_offset_ + lowest * stride_, rows, size_t(count) * stride_)) Fail();
 }
 
+void BitmapFileWriter::WriteSpan(int32_t y, int32_t x, int32_t pixels, const uint8_t* data) {
+    if (pixels <= 0) return;
+    const uint64_t at = pixel_offset_ + uint64_t(height_ - 1 - y) * stride_ +
+                        uint64_t(x) * bit_count_ / 8;
+    if (!file_.WriteAt(at, data, size_t(pixels) * bit_count_ / 8)) Fail();
+}
+
 void BitmapFileWriter::Commit() {
     const std::vector<uint8_t> headers = BitmapFileHeaders(width_, height_, bit_count_, palette_);
+    const size_t used = (size_t(width_) * bit_count_ + 7) / 8;
+    const uint8_t zeros[4] = {};
+    if (used < stride_ && height_ > 0 &&
+        !file_.WriteAt(pixel_offset_ + uint64_t(height_) * stride_ - (stride_ - used), zeros,
+                       stride_ - used)) {
+        Fail();
+    }
     if (!file_.WriteAt(0, headers.data(), headers.size()) || !file_.Close()) Fail();
     if (!ReplaceFileWith(temporary_, dest_)) Fail();
     open_ = false;

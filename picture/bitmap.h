@@ -96,7 +96,12 @@ public:
     // lowest of them first, each Stride() bytes with its padding. Throws EInOutError.
     void WriteRows(int32_t first, int32_t count, const uint8_t* rows);
 
-    // Writes the headers and puts the file in place. Throws EInOutError.
+    // Part of row y (counted from the top): pixels pixels from column x on, in the file's
+    // format, without padding. Throws EInOutError.
+    void WriteSpan(int32_t y, int32_t x, int32_t pixels, const uint8_t* data);
+
+    // Writes the headers (and the last row's padding, which spans leave out) and puts the
+    // file in place. Throws EInOutError.
     void Commit();
 
 private:

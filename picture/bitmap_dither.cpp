@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#if defined(__i386__) || defined(__x86_64__)
-#include <cpuid.h>
+#include "picture/vector_level.h"
+
+#ifdef KYRC_X86_VECTORS
 #include <immintrin.h>
 #define KYRC_DITHER_SIMD 1
 #endif
@@ -52,18 +53,6 @@ int LargestInput(int j, int maxj) { return ((2 * j + 1) * kMaxSample + maxj) / (
 
 #ifdef KYRC_DITHER_SIMD
 
-// 0: none, 1: SSSE3, 2: AVX2 as well (with the system saving its registers).
-int VectorLevel() {
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_SSSE3)) return 0;
-    if (!(c & bit_OSXSAVE) || !(c & bit_AVX)) return 1;
-    unsigned lo = 0, hi = 0;
-    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-    if ((lo & 6) != 6) return 1;
-    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d) || !(b & bit_AVX2)) return 1;
-    return 2;
-}
-
 // Shuffles that gather blue, green or red of 16 pixels from their 48 bytes (3 vectors).
 struct Gather {
     alignas(16) int8_t mask[3][3][16];  // [colour][source vector][lane]
@@ -84,12 +73,6 @@ const Gather kGather;
 // Six levels per colour. With t = min(max(v - down, 0) + up, 255), where up holds the positive
 // dither plus 24 and down the negative one, level = t * 1286 >> 16 (the constructor checks
 // this against the tables), and index = 36 red + 6 green + blue.
-#ifdef __i386__
-#define KYRC_ALIGN_STACK __attribute__((force_align_arg_pointer))
-#else
-#define KYRC_ALIGN_STACK
-#endif
-
 KYRC_ALIGN_STACK __attribute__((target("ssse3"))) void QuantizeSsse3(
     const uint8_t* bgr, uint8_t* out, size_t blocks, const uint8_t* up, const uint8_t* down) {
     const __m128i raise = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up));

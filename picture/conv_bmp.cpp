@@ -9,6 +9,7 @@
 #include "picture/bitmap_reader.h"
 #include "picture/jpeg_decoder.h"
 #include "picture/picture_errors.h"
+#include "picture/prepared_picture.h"
 
 namespace kyrc {
 namespace {
@@ -219,11 +220,37 @@ bool TConvBmp::ConvertStreamToFile(InputStream& stream, const std::string& dest,
     }
 }
 
+namespace {
+
+ConvertedPicture ConvertPrepared(const std::string& source, TPictureKind kind,
+                                 const std::string& dest, const ConvertOptions& options) {
+    FileInputStream stream(source);
+    const std::unique_ptr<PictureSource> prepared = OpenPreparedSource(
+        stream, kind, *options.target, options.eight_bit && kind == pkJpeg);
+    WriteBitmapFile(*prepared, dest);
+    return {prepared->Width(), prepared->Height(), prepared->BitCount(), kind};
+}
+
+}  // namespace
+
+std::optional<TPictureKind> PictureKindOfFile(const std::string& file) {
+    if (TConvBmp::IsBitmapFile(file)) return pkBitmap;
+    if (TConvBmp::IsJpegFile(file)) return pkJpeg;
+    return std::nullopt;
+}
+
 std::optional<ConvertedPicture> ConvertToBitmapFile(const std::string& source,
                                                     const std::string& dest,
                                                     const ConvertOptions& options) {
     const bool bitmap_file = TConvBmp::IsBitmapFile(source);
     if (!bitmap_file && !TConvBmp::IsJpegFile(source)) return std::nullopt;
+    if (options.target) {
+        try {
+            return ConvertPrepared(source, bitmap_file ? pkBitmap : pkJpeg, dest, options);
+        } catch (const std::bad_alloc&) {
+            throw EOutOfMemory(picture_text::kOutOfMemory);
+        }
+    }
     JpegDecodeSettings settings;
     settings.performance = jpBestSpeed;
     settings.pixel_format = options.eight_bit ? jf8Bit : jf24Bit;

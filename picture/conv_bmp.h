@@ -7,6 +7,7 @@
 #include <string>
 
 #include "picture/bitmap.h"
+#include "picture/fit_geometry.h"
 #include "picture/jpeg_decoder.h"
 #include "picture/picture_source.h"
 #include "picture/picture_stream.h"
@@ -22,6 +23,10 @@ enum TPixelFormat : uint8_t {
 // How a picture file becomes the bitmap file the desktop shows.
 struct ConvertOptions {
     bool eight_bit = false;  // JPEG pictures to 256 colours, else full colour
+    // Every picture, bitmaps too, prepared for a monitor of this size (OpenPreparedSource);
+    // a JPEG's 8-bit output is then dithered after scaling, and bitmaps stay in full colour
+    // as they do without a target. Without one a picture keeps its size.
+    std::optional<PictureTarget> target;
 };
 
 // What a conversion wrote.
@@ -39,6 +44,9 @@ struct ConvertedPicture {
 std::optional<ConvertedPicture> ConvertToBitmapFile(const std::string& source,
                                                     const std::string& dest,
                                                     const ConvertOptions& options);
+
+// The kind ConvertToBitmapFile reads file as; nothing for a file it does not convert.
+std::optional<TPictureKind> PictureKindOfFile(const std::string& file);
 
 class TConvBmp {
 public:

@@ -120,6 +120,8 @@ struct JpegDecoder::Session {
     std::vector<JSAMPLE> scratch;
     JSAMPROW scratch_rows[kChunkRows];
     std::vector<uint8_t> bgr_row;
+    std::vector<JSAMPLE> skip_row;
+    bool skipped_to_end = false;  // buffered image: the last rows were passed over
 
     Session() {
         std::memset(&cinfo, 0, sizeof cinfo);
@@ -154,7 +156,8 @@ void ApplySettings(Session* s, const JpegDecodeSettings& settings) {
         // libjpeg has no CMYK to RGB conversion: we convert rows ourselves.
         cinfo->out_color_space = JCS_CMYK;
         s->path = eight_bit ? RowPath::kCmykDither : RowPath::kCmyk;
-    } else if (settings.gray_scale || cinfo->jpeg_color_space == JCS_GRAYSCALE) {
+    } else if (settings.gray_scale || (cinfo->jpeg_color_space == JCS_GRAYSCALE &&
+                                       (eight_bit || !settings.grey_as_colour))) {
         cinfo->out_color_space = JCS_GRAYSCALE;
         cinfo->quantize_colors = TRUE;
         cinfo->desired_number_of_colors = kJpegQuantizedColors;
@@ -293,6 +296,40 @@ bool ReadPhase(Session* s, uint8_t* const* rows, JDIMENSION count, JDIMENSION* g
     return true;
 }
 
+bool ScalePhase(Session* s, int eighths) {
+    if (setjmp(s->err.jump)) return false;
+    s->cinfo.scale_num = unsigned(eighths);
+    s->cinfo.scale_denom = 8;
+    jpeg_calc_output_dimensions(&s->cinfo);
+    return true;
+}
+
+bool CropPhase(Session* s, JDIMENSION* x, JDIMENSION* width) {
+    if (setjmp(s->err.jump)) return false;
+    jpeg_crop_scanline(&s->cinfo, x, width);
+    return true;
+}
+
+// libjpeg skips only outside buffered-image mode; there the rows are decoded and dropped,
+// except the last ones, which the end of the output leaves unread anyway.
+bool SkipPhase(Session* s, JDIMENSION count) {
+    if (setjmp(s->err.jump)) return false;
+    j_decompress_ptr cinfo = &s->cinfo;
+    if (!s->buffered) {
+        jpeg_skip_scanlines(cinfo, count);
+        return true;
+    }
+    if (cinfo->output_height - cinfo->output_scanline <= count) {
+        s->skipped_to_end = true;
+        return true;
+    }
+    const size_t bytes = size_t(cinfo->output_width) * size_t(cinfo->output_components);
+    if (s->skip_row.size() < bytes) s->skip_row.resize(bytes);
+    JSAMPROW row = s->skip_row.data();
+    for (JDIMENSION i = 0; i < count; ++i) jpeg_read_scanlines(cinfo, &row, 1);
+    return true;
+}
+
 bool FinishPhase(Session* s) {
     if (setjmp(s->err.jump)) return false;
     if (s->buffered) jpeg_finish_output(&s->cinfo);
@@ -412,9 +449,26 @@ void JpegDecoder::Start() {
     }
 }
 
+void JpegDecoder::SetScaleEighths(int eighths, uint64_t limit) {
+    if (!ScalePhase(s_.get(), std::clamp(eighths, 1, 16))) ThrowDecodeError(*s_);
+    CheckBitmapSize(s_->cinfo.output_width, s_->cinfo.output_height, BitCount(), limit);
+}
+
+void JpegDecoder::CropColumns(int32_t* x, int32_t* width) {
+    auto cx = JDIMENSION(*x), cw = JDIMENSION(*width);
+    if (!CropPhase(s_.get(), &cx, &cw)) ThrowDecodeError(*s_);
+    *x = int32_t(cx);
+    *width = int32_t(cw);
+}
+
+void JpegDecoder::SkipRows(int32_t count) {
+    if (count <= 0 || s_->skipped_to_end) return;
+    if (!SkipPhase(s_.get(), JDIMENSION(count))) ThrowDecodeError(*s_);
+}
+
 int32_t JpegDecoder::ReadRows(uint8_t* const* rows, int32_t count) {
     JDIMENSION got = 0;
-    if (count <= 0) return 0;
+    if (count <= 0 || s_->skipped_to_end) return 0;
     if (!ReadPhase(s_.get(), rows, JDIMENSION(count), &got)) ThrowDecodeError(*s_);
     return int32_t(got);
 }

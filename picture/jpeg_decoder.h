@@ -22,6 +22,9 @@ struct JpegDecodeSettings {
     TJPEGPixelFormat pixel_format = jf24Bit;
     TJPEGScale scale = jsFullSize;
     bool smoothing = true;
+    // Grey JPEGs as blue-green-red rows too, instead of a grey colour table (unless
+    // gray_scale or jf8Bit ask for 8-bit output).
+    bool grey_as_colour = false;
 };
 
 // Colours asked of the quantizer for 8-bit output.
@@ -49,9 +52,23 @@ public:
     // The EXIF orientation, 1 to 8; 1 when the file records none.
     int Orientation() const;
 
+    // Before Start: decodes at eighths / 8 of the full size (1 to 16, libjpeg's DCT-domain
+    // scaling); Width() and Height() follow. Throws EInvalidGraphic when the decoded bitmap
+    // would exceed limit.
+    void SetScaleEighths(int eighths, uint64_t limit = kMaxBitmapFileBytes);
+
     // Starts decoding (a progressive JPEG is read whole here). The colour table of 8-bit
     // output is known from then on.
     void Start();
+
+    // After Start, before the first row: decodes only the columns from *x on, *width of them
+    // (within the picture). *x is moved left to the nearest block boundary and *width grows
+    // by as much; Width() becomes *width.
+    void CropColumns(int32_t* x, int32_t* width);
+
+    // After Start: passes over the next count rows (fewer at the end) without colour
+    // conversion and, where whole blocks are passed, without their transform.
+    void SkipRows(int32_t count);
     const std::vector<PaletteEntry>& Palette() const;
 
     // Decodes the next rows into rows[0] to rows[count - 1], each room for a bitmap row of

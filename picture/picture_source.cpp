@@ -83,6 +83,12 @@ int32_t BandRows(size_t stride, int32_t height) {
 
 }  // namespace
 
+void PictureSource::SkipRows(int32_t count) {
+    std::vector<uint8_t> row(size_t(BitmapStride(uint64_t(Width()), BitCount())));
+    uint8_t* rows[1] = {row.data()};
+    for (int32_t i = 0; i < count; ++i) ReadRows(rows, 1);
+}
+
 std::unique_ptr<PictureSource> OpenJpegSource(InputStream& stream,
                                               const JpegDecodeSettings& settings,
                                               uint64_t limit) {

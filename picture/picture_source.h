@@ -32,6 +32,9 @@ public:
     // damaged.
     virtual void ReadRows(uint8_t* const* rows, int32_t count) = 0;
 
+    // Passes over the next count rows; sources that can do it faster than reading override it.
+    virtual void SkipRows(int32_t count);
+
     // After the last row: reads to the end of the data, where the kind has one.
     virtual void Finish() {}
 };

@@ -78,6 +78,12 @@ int64_t GetBitmapArea(const std::string& file, const DisplayRect& screen) {
 
 TWpStyle ChooseStyle(const std::string& file, const StyleSettings& settings,
                      const DisplayRect& screen) {
+    const bool automatic = !settings.tile && !settings.center;
+    return ChooseStyleForArea(automatic ? GetBitmapArea(file, screen) : 0, settings, screen);
+}
+
+TWpStyle ChooseStyleForArea(int64_t picture_area, const StyleSettings& settings,
+                            const DisplayRect& screen) {
     TWpStyle style;
     if (settings.tile) {
         style = wpTile;
@@ -89,7 +95,7 @@ TWpStyle ChooseStyle(const std::string& file, const StyleSettings& settings,
         // of about 2^62, which saturates rather than overflow the multiplication.
         const int64_t screen_area = int64_t(screen.Width()) * screen.Height();
         constexpr int64_t kMaxArea = INT64_MAX / 100;
-        const int64_t area = std::clamp(GetBitmapArea(file, screen), -kMaxArea, kMaxArea);
+        const int64_t area = std::clamp(picture_area, -kMaxArea, kMaxArea);
         const int64_t percent = screen_area != 0 ? area * 100 / screen_area : 100;
         style = percent < settings.border ? wpTile : wpCenter;
     }

@@ -71,4 +71,7 @@ int64_t GetBitmapArea(const std::string& file, const DisplayRect& screen);
 TWpStyle ChooseStyle(const std::string& file, const StyleSettings& settings,
                      const DisplayRect& screen);
 
+// ChooseStyle's rule for a picture whose area (as GetBitmapArea gives it) is already known.
+TWpStyle ChooseStyleForArea(int64_t area, const StyleSettings& settings, const DisplayRect& screen);
+
 }  // namespace kyrc
