@@ -4,13 +4,9 @@
 
 #include <cstdint>
 
-namespace kyrc {
+#include "core/scale_mode.h"
 
-enum class ScaleMode : uint8_t {
-    Fit,      // the whole picture, as large as fits, centred on the background
-    Fill,     // covers the monitor; what overflows is cut evenly on both sides
-    Stretch,  // the monitor's size, proportions ignored
-};
+namespace kyrc {
 
 struct RgbColour {
     uint8_t red = 0;

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "core/scale_mode.h"
 #include "core/wp_style.h"
 #include "settings/control_state.h"
 #include "settings/proc_check_form.h"
@@ -44,10 +45,6 @@ enum class SettingPage { BasePage, BasePage2, PanicPage, HotkeyPage, StartPage, 
 
 // The most folders that AddFolder accepts; a loaded list may hold more.
 constexpr int kMaxFolders = 20;
-
-// How a stretched picture meets the screen, as the scale drop-downs' items: stretched to it
-// (the only way before there was a choice), fitted in whole, or filling it (cut to fit).
-enum class ScaleMode { Stretch = 0, Fit = 1, Fill = 2 };
 
 class SettingsHolder : private ControlOwner {
 public:
