@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/errors.h"
@@ -84,13 +85,16 @@ void TKyrcMainForm::FormCreate() {
     if (unreadable) Report(unreadable);
 }
 
-ChangeResult TKyrcMainForm::Change(ChangeReason reason, const std::string& picture,
-                                   bool automatic, TWpStyle given) {
+ChangeResult TKyrcMainForm::Change(ChangeReason reason, const PictureSet& pictures,
+                                   bool automatic, TWpStyle given, ScaleMode given_scale) {
     ChangeRequest request;
     request.reason = reason;
-    request.picture = picture;
+    request.pictures = pictures;
     request.style.automatic = automatic;
     request.style.given = given;
+    request.layout.per_monitor = settings_.PerMonitorCheck.Checked();
+    request.layout.scale = automatic ? settings_.GetScale() : given_scale;
+    request.layout.no_enlarge = settings_.NoEnlargeCheck.Checked();
     if (automatic) {
         StyleSettings& style = request.style.by_size;
         style.tile = settings_.TileRadio.Checked();
@@ -100,45 +104,110 @@ ChangeResult TKyrcMainForm::Change(ChangeReason reason, const std::string& pictu
     }
     request.prepare.jpeg_to8bit = settings_.JpegTo8bit.Checked();
     request.prepare.temp_folder = settings_.TempFolderEdit.Text();
-    return change_.Run(request);
+    const ChangeResult result = change_.Run(request);
+    asked_ = Placement{automatic, given, given_scale, result.prepared, {}};
+    if (request.layout.per_monitor) {
+        for (const Monitor& m : change_.Monitors()) asked_.devices.push_back(m.device_name);
+    }
+    return result;
+}
+
+PictureSet TKyrcMainForm::NextPictures() {
+    const int order = settings_.ArrayGroup.ItemIndex();
+    const size_t wanted = settings_.PerMonitorCheck.Checked()
+                              ? std::max<size_t>(1, change_.Monitors().size())
+                              : 1;
+    PictureSet pictures;
+    for (size_t i = 0; i < wanted; ++i) {
+        std::string picture = chooser_.NextWallpaper(order);
+        if (picture.empty()) break;
+        // Random and shuffle orders may meet a picture of this change again; while the list
+        // holds enough others, another is taken.
+        for (int tries = chooser_.List().Count() * 2;
+             tries > 0 && std::find(pictures.begin(), pictures.end(), picture) != pictures.end() &&
+             size_t(chooser_.List().Count()) >= wanted;
+             --tries) {
+            picture = chooser_.NextWallpaper(order);
+        }
+        pictures.push_back(picture);
+    }
+    return pictures;
+}
+
+void TKyrcMainForm::DropFailed(const PictureSet& pictures, const ChangeResult& result) {
+    if (!result.PictureAtFault()) return;
+    if (result.outcome == ChangeOutcome::PictureFailed) {
+        if (result.failed < pictures.size()) chooser_.DropWallpaper(pictures[result.failed]);
+        return;
+    }
+    for (const std::string& picture : pictures) chooser_.DropWallpaper(picture);
 }
 
 // A picture that fails at start-up stays in the list; the tip names it whatever the system
 // answered.
 void TKyrcMainForm::StartUpChange() {
     const bool automatic = settings_.StartAutoSet.Checked();
-    const std::string picture = automatic
-                                    ? chooser_.NextWallpaper(settings_.ArrayGroup.ItemIndex())
-                                    : settings_.StartBmpEdit.Text();
-    if (picture.empty()) {
+    const PictureSet pictures =
+        automatic ? NextPictures() : PictureSet{settings_.StartBmpEdit.Text()};
+    if (pictures.empty() || pictures.front().empty()) {
         services_.SetTrayTip(TrayTip(automatic ? kNoPictureTip : kNoStartPictureTip));
         return;
     }
-    const ChangeResult result =
-        Change(ChangeReason::StartUp, picture, automatic, settings_.GetStartStyle());
+    const ChangeResult result = Change(ChangeReason::StartUp, pictures, automatic,
+                                       settings_.GetStartStyle(), settings_.GetStartScale());
     if (result.Refused()) {
         ExplainRefusal(result);
         return;
     }
-    if (result.Set()) Shown({picture});
-    services_.SetTrayTip(TrayTip(ExtractFileName(picture)));
+    if (result.Set()) Shown(pictures);
+    services_.SetTrayTip(TrayTip(ExtractFileName(pictures.front())));
 }
 
 void TKyrcMainForm::Shown(const PictureSet& pictures) {
     shown_ = pictures;
+    placement_ = asked_;
     history_.Push(pictures);
+}
+
+void TKyrcMainForm::DisplaysChanged() {
+    if (shown_.empty() || !placement_.prepared) return;  // the system places it anew itself
+    PictureSet pictures;
+    if (settings_.PerMonitorCheck.Checked() && !placement_.devices.empty()) {
+        for (const Monitor& m : change_.Monitors()) {
+            const auto kept = std::find(placement_.devices.begin(), placement_.devices.end(),
+                                        m.device_name);
+            const size_t at = size_t(kept - placement_.devices.begin());
+            if (kept != placement_.devices.end() && at < shown_.size()) {
+                pictures.push_back(shown_[at]);
+            } else if (placement_.automatic) {
+                const std::string next = chooser_.NextWallpaper(settings_.ArrayGroup.ItemIndex());
+                pictures.push_back(next.empty() ? shown_.front() : next);
+            } else {
+                pictures.push_back(shown_.front());  // a given picture goes on every monitor
+            }
+        }
+    } else {
+        pictures = {shown_.front()};
+    }
+    const Placement before = placement_;
+    const ChangeResult result = Change(ChangeReason::Displays, pictures, before.automatic,
+                                       before.given, before.given_scale);
+    if (result.Set()) {
+        shown_ = pictures;
+        placement_ = asked_;
+    }
+    if (result.Refused()) ExplainRefusal(result);
 }
 
 void TKyrcMainForm::EndSession(bool ending) {
     if (!ending) return;
     if (settings_.EndChangeCheck.Checked()) {
         const bool automatic = settings_.EndAutoSet.Checked();
-        const std::string picture =
-            automatic ? chooser_.NextWallpaper(settings_.ArrayGroup.ItemIndex())
-                      : settings_.EndBmpEdit.Text();
+        const PictureSet pictures =
+            automatic ? NextPictures() : PictureSet{settings_.EndBmpEdit.Text()};
         // No picture: the next session keeps the wallpaper it has.
-        const ChangeResult result =
-            Change(ChangeReason::End, picture, automatic, settings_.GetEndStyle());
+        const ChangeResult result = Change(ChangeReason::End, pictures, automatic,
+                                           settings_.GetEndStyle(), settings_.GetEndScale());
         if (result.Refused()) ExplainRefusal(result);
     }
     services_.CloseMainForm();
@@ -192,22 +261,22 @@ void TKyrcMainForm::Timer1Timer(int tag) {
     if (tag != kForceTag && StopConditionHolds()) return;
     // Pictures put into an empty folder later are found at the next change.
     if (chooser_.List().Count() == 0) chooser_.BuildWallpaperList();
-    const std::string picture = chooser_.NextWallpaper(settings_.ArrayGroup.ItemIndex());
-    if (picture.empty()) {
+    const PictureSet pictures = NextPictures();
+    if (pictures.empty()) {
         services_.SetTrayTip(TrayTip(kNoPictureTip));
         return;
     }
     const bool splash = settings_.SplashCheck.Checked();
     if (splash) windows_.ShowSplash(settings_.SplashPosBox.ItemIndex());
     const ChangeResult result = Change(
-        tag == kForceTag ? ChangeReason::Forced : ChangeReason::Timed, picture, true);
+        tag == kForceTag ? ChangeReason::Forced : ChangeReason::Timed, pictures, true);
     if (splash) windows_.CloseSplash();
     // A picture that cannot be converted goes like one that cannot be set; a folder that
     // cannot be made, or a value that cannot be written, is no fault of the picture's.
-    if (result.PictureAtFault()) chooser_.DropWallpaper(picture);
+    DropFailed(pictures, result);
     if (result.Set()) {
-        Shown({picture});
-        services_.SetTrayTip(TrayTip(ExtractFileName(picture)));
+        Shown(pictures);
+        services_.SetTrayTip(TrayTip(ExtractFileName(pictures.front())));
     }
     if (result.Refused()) ExplainRefusal(result);
 }
@@ -219,11 +288,10 @@ void TKyrcMainForm::PreviousPopClick() {
         services_.SetTrayTip(TrayTip(kNoPreviousTip));
         return;
     }
-    const std::string& picture = previous->front();
-    const ChangeResult result = Change(ChangeReason::Previous, picture, true);
+    const ChangeResult result = Change(ChangeReason::Previous, *previous, true);
     if (result.Set()) {
         shown_ = *previous;
-        services_.SetTrayTip(TrayTip(ExtractFileName(picture)));
+        services_.SetTrayTip(TrayTip(ExtractFileName(previous->front())));
     }
     if (result.Refused()) ExplainRefusal(result);
 }
@@ -288,7 +356,7 @@ void TKyrcMainForm::UpdateTrayIcon(bool running) {
 }
 
 void TKyrcMainForm::ClsPopClick() {
-    const ChangeResult result = Change(ChangeReason::Clear, "", false);
+    const ChangeResult result = Change(ChangeReason::Clear, {}, false);
     if (result.error) std::rethrow_exception(result.error);
     services_.SetTrayTip(std::string(kAppTitle) + " - (なし)");
 }
@@ -304,8 +372,8 @@ void TKyrcMainForm::TrayIcon1DblClick() {
     }
     const bool black = settings_.PanicBlack.Checked();
     if (black) services_.ShowCurtain(true);
-    const ChangeResult result =
-        Change(ChangeReason::Panic, picture, false, settings_.GetPanicStyle());
+    const ChangeResult result = Change(ChangeReason::Panic, {picture}, false,
+                                       settings_.GetPanicStyle(), settings_.GetPanicScale());
     if (result.Set()) {
         Shown({picture});
         services_.SetTrayTip(TrayTip(picture));

@@ -132,6 +132,11 @@ public:
     // change of this run.
     const PictureSet& ShownPictures() const { return shown_; }
 
+    // The monitors have changed (after a burst of display changes has settled): a desktop
+    // the program made for the monitors is made again for the new ones without moving the
+    // list. Monitors that remain keep their pictures, a new one takes the next picture.
+    void DisplaysChanged();
+
     // Every hotkey the system takes is registered, then the list is built and the timer set;
     // the keys it refused are then thrown (one refusal as it came, several as one
     // EInvalidOperation listing each).
@@ -151,8 +156,14 @@ private:
     void StartUpChange();
     // A change of one picture with the style settings of its source: by size from the
     // basic pages, or a page's given style.
-    ChangeResult Change(ChangeReason reason, const std::string& picture, bool automatic,
-                        TWpStyle given = wpCenter);
+    ChangeResult Change(ChangeReason reason, const PictureSet& pictures, bool automatic,
+                        TWpStyle given = wpCenter, ScaleMode given_scale = ScaleMode::Stretch);
+    // The pictures of an automatic change: one, or with a picture per monitor one for each
+    // monitor, in the list's order and none twice while the list has enough. Empty when the
+    // list is.
+    PictureSet NextPictures();
+    // Takes out of the list the picture a change failed on.
+    void DropFailed(const PictureSet& pictures, const ChangeResult& result);
     // The tip and the box for a change refused before or while writing.
     void ExplainRefusal(const ChangeResult& result);
     // A change that showed pictures: they are the ones shown now, and the newest of the
@@ -161,6 +172,15 @@ private:
     void Report(const std::exception& error);
     void Report(const std::exception_ptr& error);
     void ReportMessage(const std::string& text);
+
+    // How the pictures shown were placed, to place them again for other monitors.
+    struct Placement {
+        bool automatic = true;
+        TWpStyle given = wpCenter;
+        ScaleMode given_scale = ScaleMode::Stretch;
+        bool prepared = false;             // the program made the bitmap for the monitors
+        std::vector<std::string> devices;  // each picture's monitor, with one per monitor
+    };
 
     SettingsHolder& settings_;
     WallpaperChange& change_;
@@ -171,6 +191,8 @@ private:
     WallpaperChooser chooser_;
     WallpaperHistory history_;
     PictureSet shown_;
+    Placement placement_;  // of shown_
+    Placement asked_;      // of the change running now
     bool box_open_ = false;
 };
 

@@ -22,6 +22,10 @@ namespace kyrc {
 
 namespace {
 
+// A burst of display changes is placed anew once it has settled this long.
+constexpr UINT_PTR kDisplaysTimer = 1;
+constexpr UINT kDisplaysSettleMs = 1000;
+
 std::shared_ptr<const IconImage> TrayImage(HINSTANCE instance, int id) {
     if (auto image = LoadIconImage(instance, MAKEINTRESOURCEW(id))) return image;
     // Without our resources the tray still needs some picture, or the icon would hide.
@@ -173,6 +177,16 @@ LRESULT Win32MainForm::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_ENDSESSION:
         if (wparam) form_.EndSession(true);
         break;
+    case WM_DISPLAYCHANGE:
+        SetTimer(Handle(), kDisplaysTimer, kDisplaysSettleMs, nullptr);
+        break;
+    case WM_TIMER:
+        if (wparam == kDisplaysTimer) {
+            KillTimer(Handle(), kDisplaysTimer);
+            form_.DisplaysChanged();
+            return 0;
+        }
+        break;
     case WM_CLOSE:
         // Also how the setup and the uninstaller end a running instance.
         CloseMainForm();
@@ -241,8 +255,10 @@ void Win32MainForm::ShowCurtain(bool visible) {
         ShowWindow(Handle(), SW_HIDE);
         return;
     }
+    // Every monitor goes black, not only the one the window is maximized on.
     ShowWindow(Handle(), SW_SHOWMAXIMIZED);
-    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const DisplayRect all = displays_.VirtualScreen();
+    SetWindowPos(Handle(), HWND_TOPMOST, all.left, all.top, all.Width(), all.Height(), 0);
     UpdateWindow(Handle());
 }
 

@@ -32,6 +32,8 @@ inline const char* const kJpegUnsupported = "この形式のJPEGファイルに�
 inline const char* const kBitmapDamaged = "ビットマップファイルが壊れています: %s";
 inline const char* const kBitmapUnsupported = "この形式のビットマップファイルは読めません: %s";
 inline const char* const kTooLarge = "画像が大きすぎます (%s)";
+inline const char* const kUnknownKind =
+    "画像ファイルの種類が分かりません (BMP、JPEG、PNG、WebP のどれでもありません)";
 inline const char* const kOutOfMemory = "画像を読み込むためのメモリが足りません";
 inline const char* const kCannotOpen = "ファイルを開けません: %s";
 inline const char* const kCannotWrite = "ファイルに書き込めません: %s";

@@ -183,7 +183,8 @@ std::vector<MonitorPicture> DesktopMonitors(const Displays& displays) {
 }
 
 ComposedDesktop ComposeDesktop(const std::vector<MonitorPicture>& monitors,
-                               const ComposeOptions& options, const std::string& dest) {
+                               const ComposeOptions& options, const std::string& dest,
+                               size_t* failed) {
     std::vector<const MonitorPicture*> shown;
     DisplayRect all;
     for (const MonitorPicture& m : monitors) {
@@ -207,8 +208,13 @@ ComposedDesktop ComposeDesktop(const std::vector<MonitorPicture>& monitors,
         for (const MonitorPicture* m : shown) {
             if (m->picture.empty()) continue;
             const Landing at = LandingOf(m->bounds, all);
-            const std::unique_ptr<PictureSource> source = OpenMonitorPicture(*m, options);
-            WriteMonitor(*source, at, all.Height(), bytes_per_pixel, writer);
+            try {
+                const std::unique_ptr<PictureSource> source = OpenMonitorPicture(*m, options);
+                WriteMonitor(*source, at, all.Height(), bytes_per_pixel, writer);
+            } catch (const Error&) {
+                if (failed) *failed = size_t(m - monitors.data());
+                throw;
+            }
             AddPieces(at, pieces);
         }
         const BackgroundRows background(all.Width(), options.background, dither.get());

@@ -12,25 +12,10 @@
 #include "core/wp_style.h"
 #include "picture/fit_geometry.h"
 #include "platform/displays.h"
+#include "wallpaper/desktop_layout.h"
 #include "wallpaper/picture_prep.h"
 
 namespace kyrc {
-
-struct MonitorPicture {
-    DisplayRect bounds;   // the monitor's: the primary's top-left corner is 0, 0
-    std::string picture;  // a JPEG or bitmap file; "" leaves the monitor to the background
-    TWpStyle style = wpCenter;
-};
-
-struct ComposeOptions {
-    // Centred and stretched pictures are scaled to their monitor thus (fit and fill keep the
-    // proportions). Without it, as the system would place them: a centred picture at its
-    // own size, cut where it overflows; a stretched one to the monitor's size.
-    std::optional<ScaleMode> scale;
-    bool no_enlarge = false;
-    RgbColour background;
-    bool eight_bit = false;  // the fixed palette, dithered after scaling
-};
 
 struct ComposedDesktop {
     int32_t width = 0;
@@ -50,8 +35,10 @@ std::vector<MonitorPicture> DesktopMonitors(const Displays& displays);
 // monitor's pipeline, whatever the number of monitors. At least one monitor's rectangle must
 // not be empty. Throws the pictures' errors and EInOutError (EInvalidGraphic for a file of a
 // kind that is not read); dest then stays as it was.
+// failed, when given, is set to the index in monitors of the picture whose error is thrown.
 ComposedDesktop ComposeDesktop(const std::vector<MonitorPicture>& monitors,
-                               const ComposeOptions& options, const std::string& dest);
+                               const ComposeOptions& options, const std::string& dest,
+                               size_t* failed = nullptr);
 
 // ChooseStyle for picture on one monitor, whatever its kind: a bitmap by its header as
 // ChooseStyle reads it, a JPEG by the size it is converted to (turned upright). A JPEG whose

@@ -6,6 +6,7 @@
 
 #include "core/paths.h"
 #include "picture/conv_bmp.h"
+#include "wallpaper/desktop_composer.h"
 #include "picture/picture_errors.h"
 
 namespace kyrc {
@@ -49,6 +50,29 @@ std::string PicturePreparer::PreparePicture(const std::string& picture,
     options.eight_bit = settings.jpeg_to8bit;
     ConvertToBitmapFile(picture, target, options);
     return target;
+}
+
+std::string PicturePreparer::PrepareForMonitor(const std::string& picture,
+                                               const PrepareSettings& settings,
+                                               const PictureTarget& target) {
+    if (!EnsureTempFolder(settings.temp_folder)) return std::string();
+    const std::string file = JoinPath(settings.temp_folder, kTempBitmapName);
+    ConvertOptions options;
+    options.eight_bit = settings.jpeg_to8bit;
+    options.target = target;
+    if (!ConvertToBitmapFile(picture, file, options)) {
+        throw EInvalidGraphic(picture_text::kUnknownKind);
+    }
+    return file;
+}
+
+std::string PicturePreparer::ComposeDesktop(const std::vector<MonitorPicture>& monitors,
+                                            const ComposeOptions& options,
+                                            const PrepareSettings& settings, size_t* failed) {
+    if (!EnsureTempFolder(settings.temp_folder)) return std::string();
+    const std::string file = JoinPath(settings.temp_folder, kTempBitmapName);
+    kyrc::ComposeDesktop(monitors, options, file, failed);
+    return file;
 }
 
 bool PicturePreparer::EnsureTempFolder(const std::string& folder) {

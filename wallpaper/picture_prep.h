@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/paths.h"
 #include "core/wp_style.h"
+#include "picture/fit_geometry.h"
 #include "platform/displays.h"
 #include "platform/local_files.h"
+#include "wallpaper/desktop_layout.h"
 
 namespace kyrc {
 
@@ -50,6 +53,19 @@ public:
     // temporary bitmap; "" when the temporary folder cannot be made. Conversion errors are
     // thrown to the caller.
     virtual std::string PreparePicture(const std::string& picture, const PrepareSettings& settings);
+
+    // The picture, of any kind, prepared at the target's size (fit, fill or stretched) as the
+    // temporary bitmap; "" when the temporary folder cannot be made. Errors are thrown.
+    virtual std::string PrepareForMonitor(const std::string& picture,
+                                          const PrepareSettings& settings,
+                                          const PictureTarget& target);
+
+    // The monitors' pictures composed into the temporary bitmap, one bitmap of the virtual
+    // screen's size to be shown tiled; "" when the temporary folder cannot be made. A picture's
+    // error is thrown with failed set to its index in monitors.
+    virtual std::string ComposeDesktop(const std::vector<MonitorPicture>& monitors,
+                                       const ComposeOptions& options,
+                                       const PrepareSettings& settings, size_t* failed);
 
     // Makes sure the folder exists; shows kTempFolderMessage (when there is a message function)
     // and returns false when it cannot, an empty name included.

@@ -7,18 +7,23 @@
 // settings, runs it and shows the result; nothing here shows anything itself.
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <string>
+#include <vector>
 
+#include "core/scale_mode.h"
 #include "core/wp_style.h"
+#include "picture/fit_geometry.h"
 #include "platform/displays.h"
 #include "wallpaper/picture_prep.h"
 #include "wallpaper/wallpaper_writer.h"
 
 namespace kyrc {
 
-// Previous: a wallpaper shown before, stepped back to.
-enum class ChangeReason { Timed, Forced, Panic, StartUp, End, Clear, Previous };
+// Previous: a wallpaper shown before, stepped back to. Displays: the monitors changed and the
+// pictures shown are placed anew.
+enum class ChangeReason { Timed, Forced, Panic, StartUp, End, Clear, Previous, Displays };
 
 // The placement: chosen from the picture's size against the screen, or given by the page of
 // the panic, start-up or end picture.
@@ -28,11 +33,26 @@ struct ChangeStyle {
     TWpStyle given = wpCenter;  // otherwise
 };
 
+// How pictures meet the monitors. The defaults are the program's first ways: one picture for
+// the whole desktop, placed by the system.
+struct ChangeLayout {
+    // Each monitor its own picture, all in one bitmap of the virtual screen set tiled.
+    bool per_monitor = false;
+    // What a centred-and-stretched result means: stretched by the system (Stretch), or the
+    // picture prepared at the monitor's size by the program (Fit, Fill).
+    ScaleMode scale = ScaleMode::Stretch;
+    bool no_enlarge = false;  // fit and fill centre a smaller picture at its own size
+    RgbColour background;     // the desktop colour, where a picture leaves room
+};
+
 struct ChangeRequest {
     ChangeReason reason = ChangeReason::Forced;
-    std::string picture;  // "" for the clear command
+    // One picture, or with per_monitor one per monitor in OrderedMonitors order (missing ones
+    // take the first); empty for the clear command.
+    std::vector<std::string> pictures;
     ChangeStyle style;
     PrepareSettings prepare;
+    ChangeLayout layout;
 };
 
 enum class ChangeOutcome {
@@ -47,6 +67,8 @@ enum class ChangeOutcome {
 struct ChangeResult {
     ChangeOutcome outcome = ChangeOutcome::NothingToShow;
     std::exception_ptr error;  // PictureFailed, WriteFailed
+    // PictureFailed: the index in the request's pictures of the one at fault.
+    size_t failed = 0;
 
     bool Set() const { return outcome == ChangeOutcome::Set; }
     // Refused for a reason the user is told of.
@@ -54,10 +76,14 @@ struct ChangeResult {
         return outcome == ChangeOutcome::PictureFailed || outcome == ChangeOutcome::NoTempFolder ||
                outcome == ChangeOutcome::WriteFailed;
     }
-    // The picture itself is at fault: it cannot be shown and leaves the list.
+    // A picture is at fault: it cannot be shown and leaves the list (the one at failed, or
+    // every picture the system refused). A bitmap the program prepared and the system then
+    // refused is no fault of the pictures in it.
     bool PictureAtFault() const {
-        return outcome == ChangeOutcome::NotTaken || outcome == ChangeOutcome::PictureFailed;
+        return (outcome == ChangeOutcome::NotTaken && !prepared) ||
+               outcome == ChangeOutcome::PictureFailed;
     }
+    bool prepared = false;  // the bitmap was prepared or composed for the monitors
     // The text the user sees for a refusal; "" otherwise.
     std::string Reason() const;
 };
@@ -72,6 +98,9 @@ public:
 
     ChangeResult Run(const ChangeRequest& request);
 
+    // The monitors a per-monitor change covers, primary first, then by left and top edge.
+    std::vector<Monitor> Monitors() const { return OrderedMonitors(displays_); }
+
     // The desktop's "Wallpaper" value; throws ERegistryException when it cannot be read.
     std::string CurrentWallpaper() const { return writer_.GetWallPaper(); }
 
@@ -80,6 +109,15 @@ public:
 
 private:
     TWpStyle StyleFor(const ChangeStyle& style, const std::string& file) const;
+    // The prepared or composed temporary bitmap and the style to set it with; file "" when
+    // the folder cannot be made.
+    struct Desktop {
+        std::string file;
+        TWpStyle style = wpCenter;
+    };
+    Desktop PrepareAsBefore(const ChangeRequest& request);
+    Desktop PrepareForPrimary(const ChangeRequest& request, TWpStyle style);
+    Desktop Compose(const ChangeRequest& request, size_t& failed);
 
     PicturePreparer& preparer_;
     TWallPaper& writer_;

@@ -144,6 +144,25 @@ public:
     void RemoveLeftover(const std::string& folder) override {
         s_.log.push_back("leftover " + folder);
     }
+    std::string PrepareForMonitor(const std::string& picture, const PrepareSettings&,
+                                  const PictureTarget& target) override {
+        s_.log.push_back("prepare " + picture + " for " + std::to_string(target.width) + "x" +
+                         std::to_string(target.height));
+        return "C:\\TEMP\\WALL.BMP";
+    }
+    std::string ComposeDesktop(const std::vector<MonitorPicture>& monitors, const ComposeOptions&,
+                               const PrepareSettings&, size_t* failed) override {
+        std::string line = "compose";
+        for (size_t i = 0; i < monitors.size(); ++i) {
+            line += " " + monitors[i].picture;
+            if (monitors[i].picture == s_.throw_on_prepare) {
+                *failed = i;
+                throw Error("JPEGファイルが壊れています");
+            }
+        }
+        s_.log.push_back(line);
+        return "C:\\TEMP\\WALL.BMP";
+    }
 
 private:
     LocalFolderSystem folders_;
@@ -672,6 +691,84 @@ TEST_F(MainFormTest, AnExcludedPictureLeavesTheListForGoodAndAChangeFollows) {
     EXPECT_EQ(chooser.List().Count(), 2);
     EXPECT_EQ(chooser.List().IndexOf("C:\\Pics\\a.bmp"), -1);
     EXPECT_TRUE(services.boxes.empty());
+}
+
+TEST_F(MainFormTest, APictureForEachMonitorTakesThatManyFromTheList) {
+    rig.displays.SetMonitors({MakeMonitor(0, 0, 1024, 768, true), MakeMonitor(-800, 0, 800, 600, false)});
+    settings.PerMonitorCheck.SetChecked(true);
+    form.ApplySettings();
+    services.log.clear();
+    form.Timer1Timer(kForceTag);
+    EXPECT_TRUE(services.Logged("compose C:\\Pics\\a.bmp C:\\Pics\\b.bmp"));
+    EXPECT_TRUE(services.Logged("set C:\\TEMP\\WALL.BMP 1"));  // tiled
+    EXPECT_EQ(form.ShownPictures(), (PictureSet{"C:\\Pics\\a.bmp", "C:\\Pics\\b.bmp"}));
+    EXPECT_EQ(services.tip, "ZADAzirodo - a.bmp");  // the primary monitor's
+
+    // The next change goes on in the list's order and wraps; a picture that fails leaves it.
+    services.throw_on_prepare = "C:\\Pics\\a.bmp";
+    form.Timer1Timer(kForceTag);  // c.jpg, a.bmp
+    EXPECT_EQ(chooser.List().IndexOf("C:\\Pics\\a.bmp"), -1);
+    EXPECT_GE(chooser.List().IndexOf("C:\\Pics\\c.jpg"), 0);
+
+    // With a list shorter than the monitors, a picture may come twice.
+    folders.files["C:\\Pics\\"] = {"only.bmp"};
+    chooser.BuildWallpaperList();
+    services.log.clear();
+    form.Timer1Timer(kForceTag);
+    EXPECT_TRUE(services.Logged("compose C:\\Pics\\only.bmp C:\\Pics\\only.bmp"));
+
+    // Off again: one picture, as before.
+    settings.PerMonitorCheck.SetChecked(false);
+    services.log.clear();
+    form.Timer1Timer(kForceTag);
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\only.bmp 1"));
+}
+
+TEST_F(MainFormTest, MonitorsComingAndGoingKeepTheirPicturesWithoutMovingTheList) {
+    const Monitor primary = MakeMonitor(0, 0, 1024, 768, true, "\\\\.\\DISPLAY1");
+    const Monitor left = MakeMonitor(-800, 0, 800, 600, false, "\\\\.\\DISPLAY2");
+    const Monitor below = MakeMonitor(0, 768, 640, 480, false, "\\\\.\\DISPLAY3");
+    // Off: the system places a plain wallpaper anew by itself.
+    form.ApplySettings();
+    form.Timer1Timer(kForceTag);
+    services.log.clear();
+    form.DisplaysChanged();
+    EXPECT_TRUE(services.log.empty());
+
+    rig.displays.SetMonitors({primary, left});
+    settings.PerMonitorCheck.SetChecked(true);
+    form.Timer1Timer(kForceTag);  // b.bmp, c.jpg
+    EXPECT_TRUE(services.Logged("compose C:\\Pics\\b.bmp C:\\Pics\\c.jpg"));
+    const std::string current = chooser.CurrentWallpaper();
+
+    rig.displays.SetMonitors({below, primary, left});  // one more, reported first
+    services.log.clear();
+    form.DisplaysChanged();
+    // Ordered primary first, then by left edge: DISPLAY2 (-800), DISPLAY3 (0).
+    EXPECT_TRUE(services.Logged("compose C:\\Pics\\b.bmp C:\\Pics\\c.jpg C:\\Pics\\a.bmp"));
+    EXPECT_EQ(form.ShownPictures().size(), 3u);
+
+    rig.displays.SetMonitors({primary});
+    services.log.clear();
+    form.DisplaysChanged();
+    EXPECT_TRUE(services.Logged("compose C:\\Pics\\b.bmp"));
+    EXPECT_EQ(form.ShownPictures(), PictureSet{"C:\\Pics\\b.bmp"});
+    // Only the new monitor took a picture from the list.
+    EXPECT_EQ(chooser.CurrentWallpaper(), "C:\\Pics\\a.bmp");
+    EXPECT_NE(current, chooser.CurrentWallpaper());
+}
+
+TEST_F(MainFormTest, TheGivenPicturesScaleAsTheirPagesSay) {
+    settings.PanicFileEdit.SetText("D:\\panic.bmp");
+    settings.PCenterRadio.SetChecked(true);
+    settings.PStretchCheck.SetChecked(true);
+    form.TrayIcon1DblClick();
+    EXPECT_TRUE(services.Logged("set D:\\panic.bmp 2"));  // Scale 0: stretched by the system
+    settings.PScaleBox.SetItemIndex(2);
+    services.log.clear();
+    form.TrayIcon1DblClick();
+    EXPECT_TRUE(services.Logged("prepare D:\\panic.bmp for 1024x768"));
+    EXPECT_TRUE(services.Logged("set C:\\TEMP\\WALL.BMP 0"));
 }
 
 TEST(MainFormRules, MenuCaptionsShowTheirHotkeys) {

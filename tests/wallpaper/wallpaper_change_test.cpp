@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/errors.h"
@@ -66,7 +67,7 @@ struct ChangeRig {
     ChangeRequest Request(ChangeReason reason, const std::string& picture) const {
         ChangeRequest r;
         r.reason = reason;
-        r.picture = picture;
+        r.pictures = {picture};
         r.style.automatic = reason == ChangeReason::Timed || reason == ChangeReason::Forced;
         r.style.by_size = {false, false, 50, false};  // tile below half the screen
         r.style.given = wpStretch;
@@ -199,6 +200,88 @@ TEST(WallpaperChange, CurrentWallpaperAndTheLeftover) {
     test::WriteAll(JoinPath(rig.temp, kTempBitmapLeftover), Bytes{'B', 'M'});
     rig.change.RemoveLeftover(rig.temp);
     EXPECT_FALSE(std::filesystem::exists(JoinPath(rig.temp, kTempBitmapLeftover)));
+}
+
+std::pair<int32_t, int32_t> BitmapSize(const std::string& file) {
+    const test::ParsedBmp bmp = test::ParseBmp(test::ReadAll(file));
+    return {bmp.width, bmp.height};
+}
+
+// Fit and fill prepare a centred-and-stretched picture at the primary monitor's size and set
+// it centred; other styles, and Stretch, go as before.
+TEST(WallpaperChange, AScaleModePreparesTheStretchedPictureForThePrimaryMonitor) {
+    for (bool two : {false, true}) {
+        SCOPED_TRACE(two ? "two monitors" : "one monitor");
+        ChangeRig rig(two);
+        ChangeRequest panic = rig.Request(ChangeReason::Panic, rig.small);  // given: stretch
+        ASSERT_TRUE(rig.change.Run(panic).Set());
+        EXPECT_EQ(rig.log.back(), "system:" + rig.small);  // Stretch: the system stretches
+        EXPECT_EQ(rig.Value("WallpaperStyle"), "2");
+
+        for (ScaleMode mode : {ScaleMode::Fit, ScaleMode::Fill}) {
+            panic.layout.scale = mode;
+            const ChangeResult result = rig.change.Run(panic);
+            ASSERT_TRUE(result.Set());
+            const std::string wall = rig.temp + "\\WALL.BMP";
+            EXPECT_EQ(rig.log.back(), "system:" + wall);
+            EXPECT_EQ(BitmapSize(wall), std::make_pair(800, 600));
+            EXPECT_EQ(rig.Value("TileWallpaper"), "0");
+            EXPECT_EQ(rig.Value("WallpaperStyle"), "0");  // centred: it is the monitor's size
+        }
+        // A tiled result is not scaled.
+        panic.style.given = wpTile;
+        ASSERT_TRUE(rig.change.Run(panic).Set());
+        EXPECT_EQ(rig.log.back(), "system:" + rig.small);
+
+        // The automatic style judges the picture itself, not the prepared one.
+        ChangeRequest timed = rig.Request(ChangeReason::Timed, rig.small);
+        timed.style.by_size.stretch = true;
+        timed.layout.scale = ScaleMode::Fill;
+        ASSERT_TRUE(rig.change.Run(timed).Set());
+        EXPECT_EQ(rig.log.back(), "system:" + rig.small);  // a quarter: tiled as it is
+        EXPECT_EQ(rig.Value("TileWallpaper"), "1");
+        timed.pictures = {rig.full};
+        ASSERT_TRUE(rig.change.Run(timed).Set());
+        EXPECT_EQ(rig.log.back(), "system:" + rig.temp + "\\WALL.BMP");
+    }
+}
+
+TEST(WallpaperChange, APictureForEachMonitorIsOneTiledBitmapOfTheVirtualScreen) {
+    ChangeRig rig(true);
+    ChangeRequest timed = rig.Request(ChangeReason::Timed, rig.small);
+    timed.pictures = {rig.small, rig.jpeg};
+    timed.layout.per_monitor = true;
+    ChangeResult result = rig.change.Run(timed);
+    ASSERT_TRUE(result.Set());
+    const std::string wall = rig.temp + "\\WALL.BMP";
+    EXPECT_EQ(rig.log.back(), "system:" + wall);
+    EXPECT_EQ(BitmapSize(wall), std::make_pair(800 + 1920, 1080));
+    EXPECT_EQ(rig.Value("TileWallpaper"), "1");
+    EXPECT_EQ(rig.Value("WallpaperStyle"), "0");
+
+    // The picture at fault is named by its place.
+    timed.pictures = {rig.small, rig.damaged};
+    result = rig.change.Run(timed);
+    EXPECT_EQ(result.outcome, ChangeOutcome::PictureFailed);
+    EXPECT_EQ(result.failed, 1u);
+    EXPECT_TRUE(result.PictureAtFault());
+    EXPECT_EQ(BitmapSize(wall), std::make_pair(800 + 1920, 1080));  // the last one stays
+
+    // A given picture goes on every monitor; a bitmap of ours the system refuses is not the
+    // pictures' fault.
+    ChangeRequest panic = rig.Request(ChangeReason::Panic, rig.full);
+    panic.layout.per_monitor = true;
+    rig.system.result = false;
+    result = rig.change.Run(panic);
+    EXPECT_EQ(result.outcome, ChangeOutcome::NotTaken);
+    EXPECT_FALSE(result.PictureAtFault());
+
+    // With one monitor the bitmap is that monitor's size.
+    ChangeRig one(false);
+    timed.pictures = {one.full};
+    timed.prepare.temp_folder = one.temp;
+    ASSERT_TRUE(one.change.Run(timed).Set());
+    EXPECT_EQ(BitmapSize(one.temp + "\\WALL.BMP"), std::make_pair(800, 600));
 }
 
 }  // namespace
