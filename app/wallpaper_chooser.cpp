@@ -12,8 +12,7 @@ WallpaperChooser::WallpaperChooser(PathCollation collation, const DirectoryEnume
     : list_(std::move(collation)), dir_(dir), clock_(clock), sources_(std::move(sources)) {}
 
 void WallpaperChooser::BuildWallpaperList() {
-    const WallpaperSources from = sources_();
-    kyrc::BuildWallpaperList(list_, dir_, from.folders, from.jpeg_enabled);
+    kyrc::BuildWallpaperList(list_, dir_, sources_());
 }
 
 int WallpaperChooser::DrawOtherThanCurrent(int n) {

@@ -19,12 +19,6 @@ enum PickOrder : int {
     poShuffle = 3,
 };
 
-// Where the list comes from, read from the settings each time the list is built.
-struct WallpaperSources {
-    std::vector<std::string> folders;
-    bool jpeg_enabled = false;
-};
-
 class WallpaperChooser {
 public:
     using SourceReader = std::function<WallpaperSources()>;
