@@ -8,6 +8,7 @@
 #include "app/random_pick.h"
 #include "app/wallpaper_files.h"
 #include "app/wallpaper_list.h"
+#include "app/wallpaper_list_build.h"
 
 namespace kyrc {
 
@@ -27,8 +28,24 @@ public:
     WallpaperChooser(PathCollation collation, const DirectoryEnumerator& dir, const Clock& clock,
                      SourceReader sources);
 
-    // Empties the list and fills it from the folders as they stand now.
+    // Empties the list and fills it from the folders as they stand now, on this thread; a
+    // build running off it is cancelled.
     void BuildWallpaperList();
+
+    // Builds off this thread from now on: events run on the worker (the window posts itself
+    // a message from them and calls TakeFinishedList), and the list's own rebuilds (a shuffle
+    // round used up, failures emptying it) start a build instead of reading the folders here.
+    // cache_path ("" for none) keeps the list between runs. Before the first BeginBuild.
+    void BuildInBackground(WallpaperListBuildEvents events, std::string cache_path = "");
+
+    // Starts a build of the list from the sources as they stand now and returns at once; the
+    // list in use stays until TakeFinishedList. With from_cache a list kept from an earlier
+    // run comes first when its folders have not changed since.
+    void BeginBuild(bool from_cache = false);
+    bool IsBuilding() const { return build_.Running(); }
+    // Puts the finished list in place of the one in use, as BuildWallpaperList would (a new
+    // shuffle round begins); false when there is none yet. Throws what the build threw.
+    bool TakeFinishedList();
 
     // The next picture by order (an item index of the order group), or "" when there is none:
     // the list is empty, or no order is selected and the current picture is not in the list.
@@ -45,12 +62,17 @@ public:
 private:
     int DrawOtherThanCurrent(int n);
 
+    // A rebuild that the list itself needs: here, or off this thread.
+    void Rebuild();
+
     WallpaperList list_;
     std::string current_;
     const DirectoryEnumerator& dir_;
     const Clock& clock_;
     SourceReader sources_;
     RandomGenerator random_;
+    WallpaperListBuild build_;
+    bool background_ = false;
 };
 
 }  // namespace kyrc
