@@ -3,6 +3,9 @@
 //   kyrc-bench decode SRC [--8bit]         the decode-only floor (libjpeg, output discarded)
 //   kyrc-bench list [--locale] ...         the wallpaper list benchmark
 //   kyrc-bench folder DIR [RUNS]           one folder read, filtered and listed (Windows)
+//   kyrc-bench cache DIR FILE [RUNS]       the list of DIR's tree kept in FILE and read back
+//   kyrc-bench build ROOT [RUNS]           ROOT's tree built in the background and here
+//   kyrc-bench window ROOT [RUNS]          the same while a window answers (Windows)
 //   kyrc-bench time CMD...                 wall time and peak memory of CMD (native)
 //   kyrc-bench startup FILE MS CMD...      time from CMD's start until FILE exists (native)
 // Exit codes of convert: 0 written, 3 when nothing was converted, 1 on an error, 2 on usage.
@@ -16,6 +19,7 @@
 
 #include "bench/decode_floor.h"
 #include "bench/list_bench.h"
+#include "bench/list_build_bench.h"
 #include "picture/conv_bmp.h"
 #ifdef _WIN32
 #include "app/wallpaper_files.h"
@@ -23,7 +27,14 @@
 #include "platform/directory_win.h"
 #else
 #include "bench/process_stats.h"
+#include "platform/directory_posix.h"
 #endif
+
+namespace kyrc {
+#ifdef _WIN32
+int RunWindowBuildBench(int argc, char** argv);
+#endif
+}  // namespace kyrc
 
 namespace {
 
@@ -33,6 +44,9 @@ int Usage() {
                  "       kyrc-bench decode SRC [--8bit]\n"
                  "       kyrc-bench list [--locale] [names...] [--runs N]\n"
                  "       kyrc-bench folder DIR [RUNS]\n"
+                 "       kyrc-bench cache DIR FILE [RUNS]\n"
+                 "       kyrc-bench build ROOT [RUNS]\n"
+                 "       kyrc-bench window ROOT [RUNS]\n"
                  "       kyrc-bench time CMD...\n"
                  "       kyrc-bench startup FILE TIMEOUT-MS CMD...\n");
     return 2;
@@ -98,14 +112,35 @@ int Folder(int argc, char** argv) {
 
 }  // namespace
 
+// The folders and the order of this system: the W API and the user locale on Windows, POSIX
+// and ASCII folding here.
+int ListBuild(bool cache, int argc, char** argv) {
+#ifdef _WIN32
+    const kyrc::Win32DirectoryEnumerator dir;
+    const kyrc::PathCollation collation = kyrc::UserLocaleCollation();
+#else
+    const kyrc::PosixDirectoryEnumerator dir;
+    const kyrc::PathCollation collation = kyrc::AsciiCollation();
+#endif
+    const int result = cache ? kyrc::RunCacheBench(argc, argv, dir, collation)
+                             : kyrc::RunBuildBench(argc, argv, dir, collation);
+    return result == 2 ? Usage() : result;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string command = argv[1];
+    if (command == "cache") return ListBuild(true, argc, argv);
+    if (command == "build") return ListBuild(false, argc, argv);
     if (command == "convert") return Convert(argc, argv);
     if (command == "decode") return kyrc::RunDecodeFloor(argc - 1, argv + 1);
     if (command == "list") return List(argc - 1, argv + 1);
 #ifdef _WIN32
     if (command == "folder") return Folder(argc, argv);
+    if (command == "window") {
+        const int result = kyrc::RunWindowBuildBench(argc, argv);
+        return result == 2 ? Usage() : result;
+    }
 #endif
 #ifndef _WIN32
     if (command == "time") return kyrc::RunTimed(argc - 1, argv + 1);

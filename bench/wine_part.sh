@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The Wine half of bench/run, inside one fresh prefix (tests/wine/run.sh --shell): the
-# wallpaper list with the user locale's sort keys, and KYRC.exe's start-up to the first
-# wallpaper written against the bare conversion of the same picture.
-# Usage: wine_part.sh BIN NATIVE-BENCH PICTURE RUNS SECTIONS
+# wallpaper list with the user locale's sort keys, KYRC.exe's start-up to the first
+# wallpaper written against the bare conversion of the same picture, and the list of a large
+# tree built in the background while a window answers.
+# Usage: wine_part.sh BIN NATIVE-BENCH PICTURE RUNS SECTIONS [TREES]
+# TREES is the folder with bench/run's tree/ and many/ for the tree section.
 set -euo pipefail
 bin=$1
 native=$2
 picture=$3
 runs=$4
 sections=$5
+trees=${6:-}
 export LC_ALL=C.UTF-8
 WM_COMMAND=0x0111
 cmd_quit=15
@@ -18,6 +21,17 @@ hostctl() { wine "$bin/hostctl.exe" "$@" | tr -d '\r'; }
 if [[ " $sections " == *" list "* ]]; then
     echo "== wallpaper list, under Wine ($(basename "$(dirname "$bin")"))"
     wine "$bin/kyrc-bench.exe" list --locale --runs "$runs" | tr -d '\r'
+fi
+if [[ " $sections " == *" tree "* ]]; then
+    cp -a "$trees/tree" "$drive/tree"
+    cp -a "$trees/many" "$drive/many-kept"
+    echo "== wallpaper list of a tree built in the background," \
+        "under Wine ($(basename "$(dirname "$bin")"))"
+    wine "$bin/kyrc-bench.exe" window 'C:\tree' "$runs" | tr -d '\r' | sed 's/^/   /'
+    echo "== wallpaper list kept between runs, under Wine"
+    wine "$bin/kyrc-bench.exe" cache 'C:\many-kept' 'C:\list.cache' "$runs" | tr -d '\r' |
+        sed 's/^/   /'
+    rm -rf "$drive/tree" "$drive/many-kept" "$drive/list.cache"
 fi
 [[ " $sections " == *" startup "* ]] || exit 0
 
