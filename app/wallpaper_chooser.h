@@ -42,6 +42,7 @@ public:
     // list in use stays until TakeFinishedList. With from_cache a list kept from an earlier
     // run comes first when its folders have not changed since.
     void BeginBuild(bool from_cache = false);
+    // A build runs, or its list waits to be taken.
     bool IsBuilding() const { return build_.Running(); }
     // Puts the finished list in place of the one in use, as BuildWallpaperList would (a new
     // shuffle round begins); false when there is none yet. Throws what the build threw.

@@ -69,7 +69,7 @@ void WallpaperListBuild::Cancel() {
 
 bool WallpaperListBuild::Running() const {
     const std::lock_guard<std::mutex> lock(mutex_);
-    return current_ && !current_->ended;
+    return current_ && (!current_->ended || has_list_ || error_);
 }
 
 bool WallpaperListBuild::TakeFinished(std::vector<std::string>& sorted, bool* from_cache) {

@@ -53,7 +53,8 @@ public:
     // changed since is handed over first, and the build then confirms or replaces it.
     void Start(const WallpaperSources& sources, bool from_cache = false);
     void Cancel();
-    // A build was started and has neither ended nor been cancelled.
+    // A build was started and not cancelled, and its end has not been taken yet: it reads or
+    // sorts, or its list (or error) waits for TakeFinished.
     bool Running() const;
 
     // On the window's thread: the latest list not yet taken, sorted for the collation, and

@@ -216,8 +216,9 @@ TEST_F(BackgroundChooser, TheListInUseStaysUntilTheBuiltOneIsTaken) {
     EXPECT_EQ(builds, 1);  // the sources are read here, when the build starts
     ASSERT_TRUE(events.WaitReady(1));
     EXPECT_EQ(chooser->List().Count(), 2);
-    EXPECT_FALSE(chooser->IsBuilding());
+    EXPECT_TRUE(chooser->IsBuilding());  // until its list is taken
     ASSERT_TRUE(chooser->TakeFinishedList());
+    EXPECT_FALSE(chooser->IsBuilding());
     EXPECT_EQ(chooser->List().Count(), 4);
     EXPECT_FALSE(chooser->TakeFinishedList());
     // The walk goes on from where the current picture sorts.

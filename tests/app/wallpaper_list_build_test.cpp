@@ -45,9 +45,10 @@ TEST(WallpaperListBuild, ReadsOffTheCallersThreadAndHandsTheSortedListOver) {
     EXPECT_FALSE(build.TakeFinished(list));
     gate.Open();
     ASSERT_TRUE(events.WaitReady(1));
-    EXPECT_FALSE(build.Running());
+    EXPECT_TRUE(build.Running());  // until its list is taken
     bool from_cache = true;
     ASSERT_TRUE(build.TakeFinished(list, &from_cache));
+    EXPECT_FALSE(build.Running());
     EXPECT_FALSE(from_cache);
     EXPECT_EQ(list, (Paths{"C:\\w\\A.bmp", "C:\\w\\b.bmp", "C:\\w\\c.jpg"}));
     EXPECT_FALSE(build.TakeFinished(list));
@@ -159,9 +160,10 @@ TEST(WallpaperListBuild, WhatTheBuildThrowsIsThrownOnTheWindowsThread) {
     build.SetEvents(events.Make());
     build.Start(Sources({"C:\\w"}));
     ASSERT_TRUE(events.WaitReady(1));
-    EXPECT_FALSE(build.Running());
+    EXPECT_TRUE(build.Running());
     Paths list;
     EXPECT_THROW(build.TakeFinished(list), std::bad_alloc);
+    EXPECT_FALSE(build.Running());
     EXPECT_FALSE(build.TakeFinished(list));
 }
 

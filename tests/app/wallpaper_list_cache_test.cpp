@@ -173,8 +173,8 @@ protected:
         Take(build, taken);
         gate.Open();
         EXPECT_TRUE(events.WaitReady(expected));
-        EXPECT_FALSE(build.Running());
         Take(build, taken);
+        EXPECT_FALSE(build.Running());
         dir.on_read = nullptr;
         return taken;
     }
