@@ -72,9 +72,16 @@ keeper=$!
 hostctl wait MinimalTray 30 >/dev/null || { echo "startup: no desktop" >&2; exit 1; }
 
 wall=$drive/kyrctmp/WALL.BMP
+folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+mkdir -p "$drive/local-few" "$drive/local-many"
 # start_once FOLDER OUT: KYRC.exe's time to WALL.BMP with BmpPath FOLDER, appended to OUT.
+# Each folder has a local application data of its own, as if each were another user's who
+# starts with the same settings every time: what the program keeps there between runs
+# belongs to that folder.
 start_once() {
     wine reg add 'HKCU\Software\QAV Soft\KYRC\Standard' /v BmpPath /d "$1;" /f >/dev/null 2>&1
+    wine reg add "$folders" /v 'Local AppData' /t REG_EXPAND_SZ /d "C:\\local-${1#C:\\}" /f \
+        >/dev/null 2>&1
     rm -f "$wall"
     local t=$work/one
     rm -f "$t"
