@@ -76,8 +76,7 @@ private:
         };
         const auto on_entry = [&](const DirectoryEntry& entry) {
             if (!entry.directory) {
-                if (IsWallpaperName(entry.name, sources_.jpeg_enabled,
-                                    sources_.png_webp_enabled)) {
+                if (IsWallpaperName(entry.name, sources_.jpeg_enabled, sources_.png_webp_enabled)) {
                     found_.pictures.push_back(prefix + entry.name);
                 }
             } else if (tree) {

@@ -32,9 +32,7 @@ std::string SortKeyAscii(const std::string& path) {
     return UpperAscii(path);
 }
 
-PathCollation AsciiCollation() {
-    return PathCollation{CompareTextAscii, SortKeyAscii, "ascii"};
-}
+PathCollation AsciiCollation() { return PathCollation{CompareTextAscii, SortKeyAscii, "ascii"}; }
 
 std::vector<std::string> SortedWallpaperPaths(std::vector<std::string> paths,
                                               const PathCollation& collation) {
@@ -72,11 +70,10 @@ std::vector<std::string> SortedWallpaperPaths(std::vector<std::string> paths,
 WallpaperList::WallpaperList(PathCollation collation) : collation_(std::move(collation)) {}
 
 std::size_t WallpaperList::LowerBound(const std::string& path) const {
-    const auto at = std::lower_bound(
-        items_.begin(), items_.end(), path,
-        [this](const std::string& entry, const std::string& p) {
-            return collation_.compare(entry, p) < 0;
-        });
+    const auto at = std::lower_bound(items_.begin(), items_.end(), path,
+                                     [this](const std::string& entry, const std::string& p) {
+                                         return collation_.compare(entry, p) < 0;
+                                     });
     return static_cast<std::size_t>(at - items_.begin());
 }
 
@@ -98,7 +95,9 @@ std::vector<std::string> WallpaperList::AssignSorted(std::vector<std::string> so
 
 int WallpaperList::IndexOf(const std::string& path) const {
     const std::size_t at = LowerBound(path);
-    if (at < items_.size() && collation_.compare(items_[at], path) == 0) return static_cast<int>(at);
+    if (at < items_.size() && collation_.compare(items_[at], path) == 0) {
+        return static_cast<int>(at);
+    }
     return -1;
 }
 

@@ -86,7 +86,9 @@ private:
     bool Number(int size, std::uint64_t& v) {
         if (end_ - at_ < size) return false;
         v = 0;
-        for (int i = 0; i < size; ++i) v |= std::uint64_t(static_cast<unsigned char>(at_[i])) << (8 * i);
+        for (int i = 0; i < size; ++i) {
+            v |= std::uint64_t(static_cast<unsigned char>(at_[i])) << (8 * i);
+        }
         at_ += size;
         return true;
     }

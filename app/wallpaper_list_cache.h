@@ -36,9 +36,9 @@ bool WriteWallpaperListCache(const std::string& path, const WallpaperListSnapsho
 // format, and then snapshot is left empty.
 bool ReadWallpaperListCache(const std::string& path, WallpaperListSnapshot& snapshot);
 
-// True when snapshot was made in this order (a named one) from these sources and every folder it read
-// answers LastWriteTime as it did then: one query per folder. A time that was not known
-// never matches.
+// True when snapshot was made in this order (a named one) from these sources and every
+// folder it read answers LastWriteTime as it did then: one query per folder. A time that was
+// not known never matches.
 bool SnapshotStillHolds(const WallpaperListSnapshot& snapshot, const std::string& order,
                         const WallpaperSources& sources, const DirectoryEnumerator& dir);
 

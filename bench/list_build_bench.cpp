@@ -65,8 +65,8 @@ int RunCacheBench(int argc, char** argv, const DirectoryEnumerator& dir,
         WallpaperListSnapshot back;
         bool holds = false;
         const double loaded = Milliseconds([&] { ReadWallpaperListCache(cache, back); });
-        const double checked =
-            Milliseconds([&] { holds = SnapshotStillHolds(back, collation.name, sources, dir); });
+        const double checked = Milliseconds(
+            [&] { holds = SnapshotStillHolds(back, collation.name, sources, dir); });
         if (!holds || back.pictures != snapshot.pictures) {
             std::printf("cache: the kept list does not hold\n");
             return 1;
@@ -173,9 +173,9 @@ int RunBuildBench(int argc, char** argv, const DirectoryEnumerator& dir,
             }
             last = std::chrono::steady_clock::now();
         }
-        const double took =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
+        const double took = std::chrono::duration<double, std::milli>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
         if (chooser.List().Count() != pictures) {
             std::printf("build: %d pictures in the background, %d here\n", chooser.List().Count(),
                         pictures);
@@ -191,8 +191,8 @@ int RunBuildBench(int argc, char** argv, const DirectoryEnumerator& dir,
         rate.push_back(reported * 1000.0 / took);
     }
     const Spread s = Summary(sync), b = Summary(begin_call), k = Summary(take_call),
-                 t = Summary(longest_turn),
-                 i = Summary(idle_turn), l = Summary(latency), p = Summary(rate);
+                 t = Summary(longest_turn), i = Summary(idle_turn), l = Summary(latency),
+                 p = Summary(rate);
     std::printf("list of %d pictures from %s with its tree, %d runs, %s\n", pictures, argv[2], runs,
                 collation.name.c_str());
     std::printf("   times in ms min/median/max; ratios of the medians\n");
@@ -203,8 +203,7 @@ int RunBuildBench(int argc, char** argv, const DirectoryEnumerator& dir,
     std::printf("   %-52s %8.3f/%8.3f/%8.3f  = %.5f x the baseline\n",
                 "  BeginBuild on this thread", b.min, b.median, b.max, b.median / s.median);
     std::printf("   %-52s %8.3f/%8.3f/%8.3f  = %.5f x the baseline\n",
-                "  TakeFinishedList on this thread", k.min, k.median, k.max,
-                k.median / s.median);
+                "  TakeFinishedList on this thread", k.min, k.median, k.max, k.median / s.median);
     std::printf("   %-52s %8.3f/%8.3f/%8.3f  (turns of 2 ms)\n",
                 "  longest wait between this thread's turns", t.min, t.median, t.max);
     std::printf("   %-52s %8.3f/%8.3f/%8.3f  (as long, nothing beside)\n",

@@ -150,8 +150,8 @@ int RunWindowBuildBench(int argc, char** argv) {
         calls.push_back(call);
         prober.SetPhase(0);
         if (chooser.List().Count() != pictures) {
-            std::printf("window: %d pictures in the background, %d here\n",
-                        chooser.List().Count(), pictures);
+            std::printf("window: %d pictures in the background, %d here\n", chooser.List().Count(),
+                        pictures);
             return 1;
         }
     }

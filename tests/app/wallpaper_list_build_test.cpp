@@ -73,8 +73,8 @@ TEST(WallpaperListBuild, ReportsProgressAtMostOncePerInterval) {
     };
     // Every change of the count at the places it is looked at, rising.
     const std::vector<std::size_t> all = run(0ms);
-    EXPECT_EQ(all, (std::vector<std::size_t>{256, 512, 768, 1000, 1256, 1512, 1768, 2000,
-                                             2256, 2512, 2768}));
+    EXPECT_EQ(all, (std::vector<std::size_t>{256, 512, 768, 1000, 1256, 1512, 1768, 2000, 2256,
+                                             2512, 2768}));
     // None within an interval that outlasts the build.
     EXPECT_TRUE(run(std::chrono::hours(1)).empty());
 }

@@ -101,8 +101,8 @@ TEST_F(ListCache, ADamagedOrForeignFileIsNoList) {
     std::string magic = good;
     magic[0] = 'X';
     const std::string cases[] = {
-        "", "KYRC", good.substr(0, good.size() - 1), good.substr(0, 24), good + "x",
-        flipped, header, magic, std::string(4096, '\xFF'),
+        "",     "KYRC", good.substr(0, good.size() - 1), good.substr(0, 24), good + "x", flipped,
+        header, magic,  std::string(4096, '\xFF'),
     };
     for (const auto& bytes : cases) {
         SetBytes(bytes);

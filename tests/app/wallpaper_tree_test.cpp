@@ -19,8 +19,7 @@ namespace {
 
 using Paths = std::vector<std::string>;
 
-WallpaperSources Sources(Paths folders, bool subfolders, bool jpeg = false,
-                         bool png_webp = false) {
+WallpaperSources Sources(Paths folders, bool subfolders, bool jpeg = false, bool png_webp = false) {
     WallpaperSources s;
     s.folders = std::move(folders);
     s.jpeg_enabled = jpeg;
@@ -41,12 +40,16 @@ Paths Built(const DirectoryEnumerator& dir, const WallpaperSources& sources) {
 }
 
 TEST(IsWallpaperName, PngAndWebpOnlyWithTheirFlag) {
-    struct Case { const char* name; bool without; bool with; };
+    struct Case {
+        const char* name;
+        bool without;
+        bool with;
+    };
     const Case cases[] = {
-        {"a.png", false, true},   {"B.PNG", false, true},   {"c.WebP", false, true},
-        {"d.webp", false, true},  {"e.web", false, false},  {"f.pngx", false, false},
-        {"g.webp.txt", false, false}, {"h.bmp", true, true}, {"i.jpg", false, false},
-        {"png", false, false},    {".webp", false, true},   {"壁紙.Png", false, true},
+        {"a.png", false, true},       {"B.PNG", false, true},  {"c.WebP", false, true},
+        {"d.webp", false, true},      {"e.web", false, false}, {"f.pngx", false, false},
+        {"g.webp.txt", false, false}, {"h.bmp", true, true},   {"i.jpg", false, false},
+        {"png", false, false},        {".webp", false, true},  {"壁紙.Png", false, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsWallpaperName(c.name, false, false), c.without) << c.name;
@@ -154,16 +157,15 @@ TEST_F(Tree, WithoutIdentitiesLinksAreNotFollowedAndPathsReadOnce) {
     EXPECT_EQ(Built(dir, Sources({"C:\\w", "c:\\w\\sub"}, true)),
               (Paths{"c:\\w\\sub\\deep\\low.bmp", "c:\\w\\sub\\mid.bmp", "C:\\w\\top.bmp"}));
     // The list folders are read first; C:\w\sub is then opened and left as a path read.
-    EXPECT_EQ(Reads(), (std::map<std::string, int>{{"C:\\w\\", 1},
-                                                   {"C:\\w\\sub\\", 1},
-                                                   {"c:\\w\\sub\\", 1},
-                                                   {"c:\\w\\sub\\deep\\", 1}}));
+    EXPECT_EQ(
+        Reads(),
+        (std::map<std::string, int>{
+            {"C:\\w\\", 1}, {"C:\\w\\sub\\", 1}, {"c:\\w\\sub\\", 1}, {"c:\\w\\sub\\deep\\", 1}}));
 }
 
 TEST_F(Tree, FileNameOrderGoesThroughTheTreeAndWraps) {
     FixedClock clock;
-    WallpaperChooser chooser(AsciiCollation(), dir, clock,
-                             [] { return Sources({"C:\\w"}, true); });
+    WallpaperChooser chooser(AsciiCollation(), dir, clock, [] { return Sources({"C:\\w"}, true); });
     chooser.BuildWallpaperList();
     Paths walked;
     for (int i = 0; i < 5; ++i) walked.push_back(chooser.NextWallpaper(poFileName));
@@ -200,7 +202,8 @@ TEST(CollectWallpaperFiles, StopsWhenCancelledBetweenFoldersAndWithinOne) {
         watch.cancelled = [&] { return ++asked > stop_after; };
         watch.progress = [&](std::size_t n) { progress.push_back(n); };
         CollectedWallpapers found;
-        EXPECT_FALSE(CollectWallpaperFiles(dir, Sources({"C:\\big", "C:\\next"}, true), found, watch));
+        EXPECT_FALSE(
+            CollectWallpaperFiles(dir, Sources({"C:\\big", "C:\\next"}, true), found, watch));
         // Asked before each folder and at every kWatchEntries entries.
         EXPECT_EQ(found.pictures.size(), stop_after * kWatchEntries) << stop_after;
         EXPECT_EQ(progress.size(), stop_after);
@@ -243,8 +246,13 @@ TEST(PosixDirectoryEnumerator, WalksARealTreeWithLinksOnce) {
 
     // The folder's identity is the one its parent's entry gives, its time as stat has it.
     FolderInfo info;
-    ASSERT_TRUE(dir.ReadFolder(w + "\\sub\\", [&](const FolderInfo& i) { info = i; return false; },
-                               [](const DirectoryEntry&) { ADD_FAILURE(); }));
+    ASSERT_TRUE(dir.ReadFolder(
+        w + "\\sub\\",
+        [&](const FolderInfo& i) {
+            info = i;
+            return false;
+        },
+        [](const DirectoryEntry&) { ADD_FAILURE(); }));
     std::uint64_t index = 0;
     dir.Enumerate(w + "\\", [&](const DirectoryEntry& e) {
         if (e.name == "sub") index = e.file_index;

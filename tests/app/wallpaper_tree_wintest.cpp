@@ -104,9 +104,9 @@ private:
         std::memcpy(&buffer[16 + substitute_bytes + 2], print.c_str(), print_bytes);
         DWORD error = 0;
         {
-            const Win32FileHandle dir(CreateFileW(
-                Widen(link).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+            const Win32FileHandle dir(
+                CreateFileW(Widen(link).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
             DWORD returned = 0;
             if (dir && DeviceIoControl(dir.Get(), FSCTL_SET_REPARSE_POINT, buffer.data(),
                                        DWORD(buffer.size()), nullptr, 0, &returned, nullptr)) {
@@ -128,9 +128,8 @@ private:
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
-        if (!CreateProcessW(Widen("Z:\\bin\\" + program).c_str(), &command[0], nullptr,
-                            nullptr, FALSE, 0, nullptr, Widen(folder).c_str(), &startup,
-                            &process)) {
+        if (!CreateProcessW(Widen("Z:\\bin\\" + program).c_str(), &command[0], nullptr, nullptr,
+                            FALSE, 0, nullptr, Widen(folder).c_str(), &startup, &process)) {
             return false;
         }
         const KernelHandle process_handle(process.hProcess);
@@ -172,8 +171,13 @@ private:
 
 FolderInfo Info(const DirectoryEnumerator& dir, const std::string& folder) {
     FolderInfo info;
-    EXPECT_TRUE(dir.ReadFolder(folder, [&](const FolderInfo& i) { info = i; return false; },
-                               [](const DirectoryEntry&) { ADD_FAILURE() << "read on"; }));
+    EXPECT_TRUE(dir.ReadFolder(
+        folder,
+        [&](const FolderInfo& i) {
+            info = i;
+            return false;
+        },
+        [](const DirectoryEntry&) { ADD_FAILURE() << "read on"; }));
     return info;
 }
 
@@ -203,14 +207,14 @@ TEST(Win32DirectoryEnumerator, TellsIdentitiesIndexesAndTimes) {
     tree.Folder("kept");
     tree.File("a.bmp");
     const std::string kept = tree.At("kept");
-    ASSERT_TRUE(SetFileAttributesW(Widen(kept).c_str(),
-                                   FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    ASSERT_TRUE(
+        SetFileAttributesW(Widen(kept).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
     Win32DirectoryEnumerator dir;
     const std::string root = tree.root() + "\\";
     const FolderInfo self = Info(dir, root);
     const FolderInfo sub = Info(dir, root + "sub\\");
-    std::cout << "volume " << std::hex << self.id.volume << " folder " << self.id.index
-              << " sub " << sub.id.index << std::dec << "\n";
+    std::cout << "volume " << std::hex << self.id.volume << " folder " << self.id.index << " sub "
+              << sub.id.index << std::dec << "\n";
     ASSERT_TRUE(self.id.Known());
     EXPECT_NE(self.id, sub.id);
     EXPECT_EQ(self.id.volume, sub.id.volume);
@@ -237,8 +241,13 @@ TEST(Win32DirectoryEnumerator, TellsIdentitiesIndexesAndTimes) {
     EXPECT_EQ(dir.LastWriteTime(root + "nothing\\deeper\\"), kNoFolder);
     EXPECT_EQ(dir.LastWriteTime(root + "a.bmp"), kNoFolder);
     FolderInfo none;
-    EXPECT_FALSE(dir.ReadFolder(root + "nothing\\", [&](const FolderInfo& i) { none = i; return true; },
-                                [](const DirectoryEntry&) {}));
+    EXPECT_FALSE(dir.ReadFolder(
+        root + "nothing\\",
+        [&](const FolderInfo& i) {
+            none = i;
+            return true;
+        },
+        [](const DirectoryEntry&) {}));
 }
 
 TEST(WallpaperTree, FollowsARealLinkBackUpOnce) {
