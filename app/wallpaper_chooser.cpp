@@ -10,14 +10,15 @@ namespace kyrc {
 WallpaperChooser::WallpaperChooser(PathCollation collation, const DirectoryEnumerator& dir,
                                    const Clock& clock, SourceReader sources)
     : collation_(collation),
-      list_(std::move(collation)),
+      list_(collation),
       dir_(dir),
       clock_(clock),
-      sources_(std::move(sources)) {}
+      sources_(std::move(sources)),
+      build_(dir, std::move(collation)) {}
 
 void WallpaperChooser::BuildWallpaperList() {
-    const WallpaperSources from = sources_();
-    kyrc::BuildWallpaperList(list_, dir_, from.folders, from.jpeg_enabled);
+    build_.Cancel();
+    kyrc::BuildWallpaperList(list_, dir_, sources_());
     if (filter_) filter_(list_);
 }
 
@@ -35,6 +36,31 @@ ResumeState WallpaperChooser::StateToResume(int order) const {
     state.last_picture = current_;
     if (order == poShuffle) state.round_left = list_.Items();
     return state;
+}
+
+void WallpaperChooser::BuildInBackground(WallpaperListBuildEvents events, std::string cache_path) {
+    build_.SetEvents(std::move(events));
+    build_.SetCachePath(std::move(cache_path));
+    background_ = true;
+}
+
+void WallpaperChooser::BeginBuild(bool from_cache) { build_.Start(sources_(), from_cache); }
+
+bool WallpaperChooser::TakeFinishedList() {
+    std::vector<std::string> sorted;
+    if (!build_.TakeFinished(sorted)) return false;
+    build_.Discard(list_.AssignSorted(std::move(sorted)));
+    if (filter_) filter_(list_);
+    return true;
+}
+
+void WallpaperChooser::Rebuild() {
+    if (!background_) {
+        BuildWallpaperList();
+    } else if (!IsBuilding()) {
+        // A build under way brings the whole list anyway.
+        BeginBuild();
+    }
 }
 
 int WallpaperChooser::DrawOtherThanCurrent(int n) {
@@ -75,14 +101,14 @@ std::string WallpaperChooser::NextWallpaper(int order) {
     current_ = picture;
     if (order == poShuffle) {
         list_.Delete(i);
-        if (list_.Empty()) BuildWallpaperList();
+        if (list_.Empty()) Rebuild();
     }
     return picture;
 }
 
 bool WallpaperChooser::DropWallpaper(const std::string& picture) {
     const bool removed = list_.Remove(picture);
-    if (list_.Empty()) BuildWallpaperList();
+    if (list_.Empty()) Rebuild();
     return removed;
 }
 

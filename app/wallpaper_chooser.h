@@ -9,6 +9,7 @@
 #include "app/resume_state.h"
 #include "app/wallpaper_files.h"
 #include "app/wallpaper_list.h"
+#include "app/wallpaper_list_build.h"
 
 namespace kyrc {
 
@@ -18,12 +19,6 @@ enum PickOrder : int {
     poReverseName = 1,
     poRandom = 2,
     poShuffle = 3,
-};
-
-// Where the list comes from, read from the settings each time the list is built.
-struct WallpaperSources {
-    std::vector<std::string> folders;
-    bool jpeg_enabled = false;
 };
 
 class WallpaperChooser {
@@ -36,11 +31,11 @@ public:
     WallpaperChooser(PathCollation collation, const DirectoryEnumerator& dir, const Clock& clock,
                      SourceReader sources);
 
-    // Empties the list and fills it from the folders as they stand now, then runs the
-    // filter.
+    // Empties the list and fills it from the folders as they stand now, on this thread, then
+    // runs the filter; a build running off it is cancelled.
     void BuildWallpaperList();
 
-    // None by default. Takes effect at the next build.
+    // None by default. Takes effect at the next build, and on every list a build hands over.
     void SetListFilter(ListFilter filter) { filter_ = std::move(filter); }
 
     // Goes on from a state an earlier run kept, over the list built now: the picture shown
@@ -50,6 +45,22 @@ public:
 
     // The state to go on from later: the current picture and, in shuffle order, the list.
     ResumeState StateToResume(int order) const;
+
+    // Builds off this thread from now on: events run on the worker (the window posts itself
+    // a message from them and calls TakeFinishedList), and the list's own rebuilds (a shuffle
+    // round used up, failures emptying it) start a build instead of reading the folders here.
+    // cache_path ("" for none) keeps the list between runs. Before the first BeginBuild.
+    void BuildInBackground(WallpaperListBuildEvents events, std::string cache_path = "");
+
+    // Starts a build of the list from the sources as they stand now and returns at once; the
+    // list in use stays until TakeFinishedList. With from_cache a list kept from an earlier
+    // run comes first when its folders have not changed since.
+    void BeginBuild(bool from_cache = false);
+    // A build runs, or its list waits to be taken.
+    bool IsBuilding() const { return build_.Running(); }
+    // Puts the finished list in place of the one in use, as BuildWallpaperList would (a new
+    // shuffle round begins); false when there is none yet. Throws what the build threw.
+    bool TakeFinishedList();
 
     // The next picture by order (an item index of the order group), or "" when there is none:
     // the list is empty, or no order is selected and the current picture is not in the list.
@@ -66,6 +77,9 @@ public:
 private:
     int DrawOtherThanCurrent(int n);
 
+    // A rebuild that the list itself needs: here, or off this thread.
+    void Rebuild();
+
     PathCollation collation_;
     WallpaperList list_;
     std::string current_;
@@ -74,6 +88,8 @@ private:
     SourceReader sources_;
     ListFilter filter_;
     RandomGenerator random_;
+    WallpaperListBuild build_;
+    bool background_ = false;
 };
 
 }  // namespace kyrc

@@ -32,59 +32,72 @@ std::string SortKeyAscii(const std::string& path) {
     return UpperAscii(path);
 }
 
-PathCollation AsciiCollation() {
-    return PathCollation{CompareTextAscii, SortKeyAscii};
-}
+PathCollation AsciiCollation() { return PathCollation{CompareTextAscii, SortKeyAscii, "ascii"}; }
 
-WallpaperList::WallpaperList(PathCollation collation)
-    : compare_(std::move(collation.compare)), sort_key_(std::move(collation.sort_key)) {}
-
-std::size_t WallpaperList::LowerBound(const std::string& path) const {
-    const auto at = std::lower_bound(
-        items_.begin(), items_.end(), path,
-        [this](const std::string& entry, const std::string& p) { return compare_(entry, p) < 0; });
-    return static_cast<std::size_t>(at - items_.begin());
-}
-
-bool WallpaperList::Add(const std::string& path) {
-    const std::size_t at = LowerBound(path);
-    if (at < items_.size() && compare_(items_[at], path) == 0) return false;
-    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), path);
-    return true;
-}
-
-void WallpaperList::Assign(std::vector<std::string> paths) {
+std::vector<std::string> SortedWallpaperPaths(std::vector<std::string> paths,
+                                              const PathCollation& collation) {
+    const PathCompare& compare = collation.compare;
+    const PathSortKey& sort_key = collation.sort_key;
     // Positions are sorted, not the strings, with the position as the last criterion: among
     // equal paths the one met first leads its run and stays, as when adding one by one.
     std::vector<std::uint32_t> order(paths.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
     std::vector<std::string> keys;
-    if (sort_key_) {
+    if (sort_key) {
         keys.reserve(paths.size());
-        for (const auto& path : paths) keys.push_back(sort_key_(path));
+        for (const auto& path : paths) keys.push_back(sort_key(path));
         std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
             const int r = keys[a].compare(keys[b]);
             return r < 0 || (r == 0 && a < b);
         });
     } else {
         std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            const int r = compare_(paths[a], paths[b]);
+            const int r = compare(paths[a], paths[b]);
             return r < 0 || (r == 0 && a < b);
         });
     }
-    items_.clear();
-    items_.reserve(order.size());
+    std::vector<std::string> sorted;
+    sorted.reserve(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         const std::uint32_t at = order[i];
-        const bool repeat = i > 0 && (sort_key_ ? keys[order[i - 1]] == keys[at]
-                                                : compare_(items_.back(), paths[at]) == 0);
-        if (!repeat) items_.push_back(std::move(paths[at]));
+        const bool repeat = i > 0 && (sort_key ? keys[order[i - 1]] == keys[at]
+                                               : compare(sorted.back(), paths[at]) == 0);
+        if (!repeat) sorted.push_back(std::move(paths[at]));
     }
+    return sorted;
+}
+
+WallpaperList::WallpaperList(PathCollation collation) : collation_(std::move(collation)) {}
+
+std::size_t WallpaperList::LowerBound(const std::string& path) const {
+    const auto at = std::lower_bound(items_.begin(), items_.end(), path,
+                                     [this](const std::string& entry, const std::string& p) {
+                                         return collation_.compare(entry, p) < 0;
+                                     });
+    return static_cast<std::size_t>(at - items_.begin());
+}
+
+bool WallpaperList::Add(const std::string& path) {
+    const std::size_t at = LowerBound(path);
+    if (at < items_.size() && collation_.compare(items_[at], path) == 0) return false;
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), path);
+    return true;
+}
+
+void WallpaperList::Assign(std::vector<std::string> paths) {
+    items_ = SortedWallpaperPaths(std::move(paths), collation_);
+}
+
+std::vector<std::string> WallpaperList::AssignSorted(std::vector<std::string> sorted) {
+    items_.swap(sorted);
+    return sorted;
 }
 
 int WallpaperList::IndexOf(const std::string& path) const {
     const std::size_t at = LowerBound(path);
-    if (at < items_.size() && compare_(items_[at], path) == 0) return static_cast<int>(at);
+    if (at < items_.size() && collation_.compare(items_[at], path) == 0) {
+        return static_cast<int>(at);
+    }
     return -1;
 }
 

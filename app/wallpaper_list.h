@@ -25,10 +25,17 @@ std::string SortKeyAscii(const std::string& path);
 struct PathCollation {
     PathCompare compare;
     PathSortKey sort_key;
+    // Tells orders apart where a list is kept between runs; "" for an order of no name.
+    std::string name = std::string();
 };
 
 // CompareTextAscii with its key.
 PathCollation AsciiCollation();
+
+// paths in the collation's order without repeats, the spelling met first kept: the list that
+// adding each in turn would give, in O(n log n).
+std::vector<std::string> SortedWallpaperPaths(std::vector<std::string> paths,
+                                              const PathCollation& collation);
 
 // Paths kept in ascending order of the injected comparison; a path that compares equal to an
 // entry already present is ignored, so the spelling added first stays.
@@ -41,6 +48,10 @@ public:
 
     // Replaces the contents by paths as if each had been added in turn, in O(n log n).
     void Assign(std::vector<std::string> paths);
+
+    // Takes over paths already as SortedWallpaperPaths gives them for this list's collation;
+    // what the list held before comes back.
+    std::vector<std::string> AssignSorted(std::vector<std::string> sorted);
 
     // Position of the entry equal to path, or -1.
     int IndexOf(const std::string& path) const;
@@ -58,12 +69,13 @@ public:
     const std::string& operator[](int index) const { return items_[index]; }
     const std::vector<std::string>& Items() const { return items_; }
 
+    const PathCollation& Collation() const { return collation_; }
+
 private:
     // First position whose entry does not sort below path.
     std::size_t LowerBound(const std::string& path) const;
 
-    PathCompare compare_;
-    PathSortKey sort_key_;
+    PathCollation collation_;
     std::vector<std::string> items_;
 };
 

@@ -40,7 +40,9 @@ std::string UserLocaleSortKey(const std::string& path) {
 }
 
 PathCollation UserLocaleCollation() {
-    return PathCollation{CompareUserLocale, UserLocaleSortKey};
+    // The locale's number names the order: a list sorted under another locale is not reused.
+    return PathCollation{CompareUserLocale, UserLocaleSortKey,
+                         "user locale " + std::to_string(GetUserDefaultLCID())};
 }
 
 }  // namespace kyrc

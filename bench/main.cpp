@@ -10,6 +10,9 @@
 //                                          the first left of it at -W
 //   kyrc-bench list [--locale] ...         the wallpaper list benchmark
 //   kyrc-bench folder DIR [RUNS]           one folder read, filtered and listed (Windows)
+//   kyrc-bench cache DIR FILE [RUNS]       the list of DIR's tree kept in FILE and read back
+//   kyrc-bench build ROOT [RUNS]           ROOT's tree built in the background and here
+//   kyrc-bench window ROOT [RUNS]          the same while a window answers (Windows)
 //   kyrc-bench time CMD...                 wall time and peak memory of CMD (native)
 //   kyrc-bench startup FILE MS CMD...      time from CMD's start until FILE exists (native)
 // Exit codes of convert and prepare: 0 written, 3 when nothing was converted, 1 on an error,
@@ -24,6 +27,7 @@
 
 #include "bench/decode_floor.h"
 #include "bench/list_bench.h"
+#include "bench/list_build_bench.h"
 #include "picture/conv_bmp.h"
 #include "wallpaper/desktop_composer.h"
 #ifdef _WIN32
@@ -32,7 +36,14 @@
 #include "platform/directory_win.h"
 #else
 #include "bench/process_stats.h"
+#include "platform/directory_posix.h"
 #endif
+
+namespace kyrc {
+#ifdef _WIN32
+int RunWindowBuildBench(int argc, char** argv);
+#endif
+}  // namespace kyrc
 
 namespace {
 
@@ -44,6 +55,9 @@ int Usage() {
                  "       kyrc-bench compose DEST WIDTH HEIGHT fill|fit|stretch SRC... [--8bit]\n"
                  "       kyrc-bench list [--locale] [names...] [--runs N]\n"
                  "       kyrc-bench folder DIR [RUNS]\n"
+                 "       kyrc-bench cache DIR FILE [RUNS]\n"
+                 "       kyrc-bench build ROOT [RUNS]\n"
+                 "       kyrc-bench window ROOT [RUNS]\n"
                  "       kyrc-bench time CMD...\n"
                  "       kyrc-bench startup FILE TIMEOUT-MS CMD...\n");
     return 2;
@@ -174,9 +188,26 @@ int Folder(int argc, char** argv) {
 
 }  // namespace
 
+// The folders and the order of this system: the W API and the user locale on Windows, POSIX
+// and ASCII folding here.
+int ListBuild(bool cache, int argc, char** argv) {
+#ifdef _WIN32
+    const kyrc::Win32DirectoryEnumerator dir;
+    const kyrc::PathCollation collation = kyrc::UserLocaleCollation();
+#else
+    const kyrc::PosixDirectoryEnumerator dir;
+    const kyrc::PathCollation collation = kyrc::AsciiCollation();
+#endif
+    const int result = cache ? kyrc::RunCacheBench(argc, argv, dir, collation)
+                             : kyrc::RunBuildBench(argc, argv, dir, collation);
+    return result == 2 ? Usage() : result;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string command = argv[1];
+    if (command == "cache") return ListBuild(true, argc, argv);
+    if (command == "build") return ListBuild(false, argc, argv);
     if (command == "convert") return Convert(argc, argv);
     if (command == "decode") return kyrc::RunDecodeFloor(argc - 1, argv + 1);
     if (command == "prepare") return Prepare(argc, argv);
@@ -184,6 +215,10 @@ int main(int argc, char** argv) {
     if (command == "list") return List(argc - 1, argv + 1);
 #ifdef _WIN32
     if (command == "folder") return Folder(argc, argv);
+    if (command == "window") {
+        const int result = kyrc::RunWindowBuildBench(argc, argv);
+        return result == 2 ? Usage() : result;
+    }
 #endif
 #ifndef _WIN32
     if (command == "time") return kyrc::RunTimed(argc - 1, argv + 1);

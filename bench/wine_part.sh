@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The Wine half of bench/run, inside one fresh prefix (tests/wine/run.sh --shell): the
-# wallpaper list with the user locale's sort keys, and KYRC.exe's start-up to the first
-# wallpaper written against the bare conversion of the same picture.
-# Usage: wine_part.sh BIN NATIVE-BENCH PICTURE RUNS SECTIONS
+# wallpaper list with the user locale's sort keys, KYRC.exe's start-up to the first
+# wallpaper written against the bare conversion of the same picture, and the list of a large
+# tree built in the background while a window answers.
+# Usage: wine_part.sh BIN NATIVE-BENCH PICTURE RUNS SECTIONS [TREES]
+# TREES is the folder with bench/run's tree/ and many/ for the tree section.
 set -euo pipefail
 bin=$1
 native=$2
 picture=$3
 runs=$4
 sections=$5
+trees=${6:-}
 export LC_ALL=C.UTF-8
 WM_COMMAND=0x0111
 cmd_quit=15
@@ -18,6 +21,17 @@ hostctl() { wine "$bin/hostctl.exe" "$@" | tr -d '\r'; }
 if [[ " $sections " == *" list "* ]]; then
     echo "== wallpaper list, under Wine ($(basename "$(dirname "$bin")"))"
     wine "$bin/kyrc-bench.exe" list --locale --runs "$runs" | tr -d '\r'
+fi
+if [[ " $sections " == *" tree "* ]]; then
+    cp -a "$trees/tree" "$drive/tree"
+    cp -a "$trees/many" "$drive/many-kept"
+    echo "== wallpaper list of a tree built in the background," \
+        "under Wine ($(basename "$(dirname "$bin")"))"
+    wine "$bin/kyrc-bench.exe" window 'C:\tree' "$runs" | tr -d '\r' | sed 's/^/   /'
+    echo "== wallpaper list kept between runs, under Wine"
+    wine "$bin/kyrc-bench.exe" cache 'C:\many-kept' 'C:\list.cache' "$runs" | tr -d '\r' |
+        sed 's/^/   /'
+    rm -rf "$drive/tree" "$drive/many-kept" "$drive/list.cache"
 fi
 [[ " $sections " == *" startup "* ]] || exit 0
 
@@ -58,9 +72,16 @@ keeper=$!
 hostctl wait MinimalTray 30 >/dev/null || { echo "startup: no desktop" >&2; exit 1; }
 
 wall=$drive/kyrctmp/WALL.BMP
+folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+mkdir -p "$drive/local-few" "$drive/local-many"
 # start_once FOLDER OUT: KYRC.exe's time to WALL.BMP with BmpPath FOLDER, appended to OUT.
+# Each folder has a local application data of its own, as if each were another user's who
+# starts with the same settings every time: what the program keeps there between runs
+# belongs to that folder.
 start_once() {
     wine reg add 'HKCU\Software\QAV Soft\KYRC\Standard' /v BmpPath /d "$1;" /f >/dev/null 2>&1
+    wine reg add "$folders" /v 'Local AppData' /t REG_EXPAND_SZ /d "C:\\local-${1#C:\\}" /f \
+        >/dev/null 2>&1
     rm -f "$wall"
     local t=$work/one
     rm -f "$t"

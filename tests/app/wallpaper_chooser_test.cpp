@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 
 #include "tests/app/fake_directory.h"
+#include "tests/app/wallpaper_build_waits.h"
 
 namespace kyrc {
 namespace {
@@ -237,6 +239,77 @@ TEST_F(Chooser, ResumesFromTheStateOfAnEarlierRun) {
     Make({"x.bmp", "y.bmp"});
     chooser->Resume(kept, poShuffle);
     EXPECT_EQ(chooser->List().Count(), 2);
+}
+
+// The same chooser with its builds off the caller's thread.
+class BackgroundChooser : public Chooser {
+protected:
+    WallpaperChooser& MakeBackground(const Paths& names) {
+        Make(names);
+        chooser->BuildInBackground(events.Make());
+        return *chooser;
+    }
+    // Waits for the build's list and puts it in place.
+    bool Arrive(int ready) { return events.WaitReady(ready) && chooser->TakeFinishedList(); }
+
+    Events events;
+};
+
+TEST_F(BackgroundChooser, TheListInUseStaysUntilTheBuiltOneIsTaken) {
+    MakeBackground({"a.bmp", "b.bmp"});
+    EXPECT_EQ(Name(chooser->NextWallpaper(poFileName)), "a.bmp");
+    SetFiles({"a.bmp", "b.bmp", "c.bmp", "d.bmp"});
+    chooser->BeginBuild();
+    EXPECT_EQ(builds, 1);  // the sources are read here, when the build starts
+    ASSERT_TRUE(events.WaitReady(1));
+    EXPECT_EQ(chooser->List().Count(), 2);
+    EXPECT_TRUE(chooser->IsBuilding());  // until its list is taken
+    ASSERT_TRUE(chooser->TakeFinishedList());
+    EXPECT_FALSE(chooser->IsBuilding());
+    EXPECT_EQ(chooser->List().Count(), 4);
+    EXPECT_FALSE(chooser->TakeFinishedList());
+    // The walk goes on from where the current picture sorts.
+    EXPECT_EQ(Name(chooser->NextWallpaper(poFileName)), "b.bmp");
+}
+
+TEST_F(BackgroundChooser, AUsedUpShuffleRoundAndAnEmptiedListAreBuiltOffTheThread) {
+    MakeBackground({"a.bmp", "b.bmp"});
+    const std::string first = chooser->NextWallpaper(poShuffle);
+    const std::string last = chooser->NextWallpaper(poShuffle);
+    EXPECT_NE(first, last);
+    // The round is used up: the list waits empty for its build.
+    EXPECT_TRUE(chooser->List().Empty());
+    EXPECT_EQ(builds, 1);
+    ASSERT_TRUE(Arrive(1));
+    EXPECT_EQ(chooser->List().Count(), 2);
+    EXPECT_NE(chooser->NextWallpaper(poShuffle), last);
+
+    MakeBackground({"x.bmp"});
+    EXPECT_TRUE(chooser->DropWallpaper("C:\\w\\x.bmp"));
+    EXPECT_TRUE(chooser->List().Empty());
+    EXPECT_EQ(builds, 1);
+    ASSERT_TRUE(Arrive(2));
+    EXPECT_EQ(chooser->List().Items(), (Paths{"C:\\w\\x.bmp"}));
+}
+
+TEST_F(BackgroundChooser, ABuildHereCancelsTheOneOffTheThread) {
+    MakeBackground({"a.bmp"});
+    Gate gate;
+    std::atomic<bool> hold{true};
+    dir.on_read = [&](const std::string&) {
+        if (hold) gate.Wait();
+    };
+    chooser->BeginBuild();
+    ASSERT_TRUE(gate.Reached());
+    EXPECT_TRUE(chooser->IsBuilding());
+    hold = false;
+    SetFiles({"a.bmp", "b.bmp"});
+    chooser->BuildWallpaperList();
+    EXPECT_FALSE(chooser->IsBuilding());
+    EXPECT_EQ(chooser->List().Count(), 2);
+    gate.Open();
+    chooser.reset();  // waits for the worker
+    EXPECT_EQ(events.Ready(), 0);
 }
 
 }  // namespace
