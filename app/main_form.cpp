@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/paths.h"
+#include "app/resume_state.h"
 #include "core/shortcut.h"
 #include "settings/settings_holder.h"
 
@@ -16,6 +17,7 @@ const char* const kTempFolderTip = "テンポラリフォルダが作成でき�
 const char* const kNoStartPictureTip = "起動時の壁紙が指定されていません";
 const char* const kNoPanicPictureTip = "パニック壁紙が指定されていません";
 const char* const kNoPreviousTip = "前の壁紙はありません";
+const char* const kBuildingListTip = "壁紙リスト作成中… ";
 
 namespace {
 
@@ -57,10 +59,16 @@ TKyrcMainForm::TKyrcMainForm(const MainFormParts& parts)
       excluded_(parts.excluded),
       chooser_(parts.collation, parts.directory, parts.clock,
                [this] {
-                   return WallpaperSources{settings_.FolderListBox.Items(),
-                                           settings_.JpegCheck.Checked()};
+                   WallpaperSources sources;
+                   sources.folders = settings_.FolderListBox.Items();
+                   sources.jpeg_enabled = settings_.JpegCheck.Checked();
+                   sources.png_webp_enabled = settings_.PngWebpCheck.Checked();
+                   sources.subfolders = settings_.SubFoldersCheck.Checked();
+                   return sources;
                }),
-      history_(parts.files) {
+      history_(parts.files),
+      data_folder_(parts.data_folder),
+      folders_(parts.folders) {
     chooser_.SetListFilter([this](WallpaperList& list) { excluded_.RemoveFrom(list); });
 }
 
@@ -75,10 +83,10 @@ void TKyrcMainForm::FormCreate() {
     // A desktop value we cannot read costs the tip, not the start-up change.
     std::exception_ptr unreadable;
     try {
-        services_.SetTrayTip(TrayTip(change_.CurrentWallpaper()));
+        Tip(TrayTip(change_.CurrentWallpaper()));
     } catch (const std::exception&) {
         unreadable = std::current_exception();
-        services_.SetTrayTip(TrayTip(""));
+        Tip(TrayTip(""));
     }
     if (settings_.StartChangeCheck.Checked()) StartUpChange();
     if (refused) Report(refused);
@@ -149,8 +157,12 @@ void TKyrcMainForm::StartUpChange() {
     const bool automatic = settings_.StartAutoSet.Checked();
     const PictureSet pictures =
         automatic ? NextPictures() : PictureSet{settings_.StartBmpEdit.Text()};
+    if (automatic && pictures.empty() && chooser_.IsBuilding()) {
+        start_pending_ = true;  // the list comes from the build
+        return;
+    }
     if (pictures.empty() || pictures.front().empty()) {
-        services_.SetTrayTip(TrayTip(automatic ? kNoPictureTip : kNoStartPictureTip));
+        Tip(TrayTip(automatic ? kNoPictureTip : kNoStartPictureTip));
         return;
     }
     const ChangeResult result = Change(ChangeReason::StartUp, pictures, automatic,
@@ -160,13 +172,71 @@ void TKyrcMainForm::StartUpChange() {
         return;
     }
     if (result.Set()) Shown(pictures);
-    services_.SetTrayTip(TrayTip(ExtractFileName(pictures.front())));
+    Tip(TrayTip(ExtractFileName(pictures.front())));
 }
 
 void TKyrcMainForm::Shown(const PictureSet& pictures) {
     shown_ = pictures;
     placement_ = asked_;
     history_.Push(pictures);
+    KeepState();
+}
+
+void TKyrcMainForm::KeepState() {
+    if (!settings_.ResumeCheck.Checked() || data_folder_.empty()) return;
+    // Nothing to tell the user: the next run then begins afresh.
+    WriteResumeState(data_folder_, chooser_.StateToResume(settings_.ArrayGroup.ItemIndex()),
+                     folders_);
+}
+
+void TKyrcMainForm::ResumeOnce() {
+    if (!resume_pending_ || chooser_.List().Empty()) return;
+    resume_pending_ = false;
+    ResumeState state;
+    if (settings_.ResumeCheck.Checked() && !data_folder_.empty() &&
+        ReadResumeState(data_folder_, state)) {
+        chooser_.Resume(state, settings_.ArrayGroup.ItemIndex());
+    }
+}
+
+void TKyrcMainForm::RebuildList() {
+    const bool first = first_build_;
+    first_build_ = false;
+    if (!chooser_.Background()) {
+        chooser_.BuildWallpaperList();
+        if (first) ResumeOnce();
+        return;
+    }
+    const bool keep = settings_.ResumeCheck.Checked();
+    chooser_.KeepList(keep);
+    chooser_.BeginBuild(first && keep);
+}
+
+void TKyrcMainForm::ListProgress(size_t found) {
+    if (!chooser_.IsBuilding()) return;
+    services_.SetTrayTip(TrayTip(kBuildingListTip + std::to_string(found)));
+}
+
+void TKyrcMainForm::WallpaperListReady() {
+    std::exception_ptr failed;
+    try {
+        chooser_.TakeFinishedList();
+    } catch (const std::exception&) {
+        failed = std::current_exception();
+    }
+    ResumeOnce();
+    const bool ended = !chooser_.IsBuilding();
+    // What waited runs once there is a list, or once the build has ended without one.
+    if (!chooser_.List().Empty() || ended) {
+        const bool start = start_pending_;
+        const int tag = change_pending_;
+        start_pending_ = false;
+        change_pending_ = -1;
+        if (start) StartUpChange();
+        if (tag >= 0) RunChange(tag, false);
+        if (!start && tag < 0 && ended) services_.SetTrayTip(tip_);
+    }
+    if (failed) Report(failed);
 }
 
 void TKyrcMainForm::DisplaysChanged() {
@@ -203,6 +273,8 @@ void TKyrcMainForm::EndSession(bool ending) {
     if (!ending) return;
     if (settings_.EndChangeCheck.Checked()) {
         const bool automatic = settings_.EndAutoSet.Checked();
+        // The session ends now: no waiting for a build.
+        if (automatic && chooser_.List().Empty()) chooser_.BuildWallpaperList();
         const PictureSet pictures =
             automatic ? NextPictures() : PictureSet{settings_.EndBmpEdit.Text()};
         // No picture: the next session keeps the wallpaper it has.
@@ -218,8 +290,13 @@ void TKyrcMainForm::ExplainRefusal(const ChangeResult& result) {
         Report(result.error);
         return;
     }
-    services_.SetTrayTip(TrayTip(kTempFolderTip));
+    Tip(TrayTip(kTempFolderTip));
     ReportMessage(result.Reason());
+}
+
+void TKyrcMainForm::Tip(const std::string& tip) {
+    tip_ = tip;
+    services_.SetTrayTip(tip);
 }
 
 void TKyrcMainForm::Report(const std::exception& error) {
@@ -259,11 +336,24 @@ bool TKyrcMainForm::StopConditionHolds() {
 
 void TKyrcMainForm::Timer1Timer(int tag) {
     if (tag != kForceTag && StopConditionHolds()) return;
+    RunChange(tag, true);
+}
+
+void TKyrcMainForm::RunChange(int tag, bool may_build) {
     // Pictures put into an empty folder later are found at the next change.
-    if (chooser_.List().Count() == 0) chooser_.BuildWallpaperList();
+    if (chooser_.List().Empty() && may_build) {
+        if (!chooser_.Background()) {
+            chooser_.BuildWallpaperList();
+        } else {
+            if (!chooser_.IsBuilding()) RebuildList();
+            // A forced change waits as a forced one, whatever comes with it.
+            change_pending_ = std::max(change_pending_, tag);
+            return;
+        }
+    }
     const PictureSet pictures = NextPictures();
     if (pictures.empty()) {
-        services_.SetTrayTip(TrayTip(kNoPictureTip));
+        Tip(TrayTip(kNoPictureTip));
         return;
     }
     const bool splash = settings_.SplashCheck.Checked();
@@ -276,7 +366,7 @@ void TKyrcMainForm::Timer1Timer(int tag) {
     DropFailed(pictures, result);
     if (result.Set()) {
         Shown(pictures);
-        services_.SetTrayTip(TrayTip(ExtractFileName(pictures.front())));
+        Tip(TrayTip(ExtractFileName(pictures.front())));
     }
     if (result.Refused()) ExplainRefusal(result);
 }
@@ -285,13 +375,13 @@ void TKyrcMainForm::Timer1Timer(int tag) {
 void TKyrcMainForm::PreviousPopClick() {
     const std::optional<PictureSet> previous = history_.StepBack();
     if (!previous) {
-        services_.SetTrayTip(TrayTip(kNoPreviousTip));
+        Tip(TrayTip(kNoPreviousTip));
         return;
     }
     const ChangeResult result = Change(ChangeReason::Previous, *previous, true);
     if (result.Set()) {
         shown_ = *previous;
-        services_.SetTrayTip(TrayTip(ExtractFileName(previous->front())));
+        Tip(TrayTip(ExtractFileName(previous->front())));
     }
     if (result.Refused()) ExplainRefusal(result);
 }
@@ -321,7 +411,7 @@ void TKyrcMainForm::ContentsPopClick() { windows_.ShowHelpContents(); }
 
 void TKyrcMainForm::About2Click() { windows_.ShowAbout(); }
 
-void TKyrcMainForm::UpdateListPopClick() { chooser_.BuildWallpaperList(); }
+void TKyrcMainForm::UpdateListPopClick() { RebuildList(); }
 
 void TKyrcMainForm::ListUpPopClick() {
     windows_.ShowWallpaperList(chooser_.List().Items(), chooser_.CurrentWallpaper());
@@ -358,7 +448,7 @@ void TKyrcMainForm::UpdateTrayIcon(bool running) {
 void TKyrcMainForm::ClsPopClick() {
     const ChangeResult result = Change(ChangeReason::Clear, {}, false);
     if (result.error) std::rethrow_exception(result.error);
-    services_.SetTrayTip(std::string(kAppTitle) + " - (なし)");
+    Tip(std::string(kAppTitle) + " - (なし)");
 }
 
 void TKyrcMainForm::QuitPopClick() { services_.CloseMainForm(); }
@@ -367,7 +457,7 @@ void TKyrcMainForm::QuitPopClick() { services_.CloseMainForm(); }
 void TKyrcMainForm::TrayIcon1DblClick() {
     const std::string picture = settings_.PanicFileEdit.Text();
     if (picture.empty()) {
-        services_.SetTrayTip(TrayTip(kNoPanicPictureTip));
+        Tip(TrayTip(kNoPanicPictureTip));
         return;
     }
     const bool black = settings_.PanicBlack.Checked();
@@ -376,7 +466,7 @@ void TKyrcMainForm::TrayIcon1DblClick() {
                                        settings_.GetPanicStyle(), settings_.GetPanicScale());
     if (result.Set()) {
         Shown({picture});
-        services_.SetTrayTip(TrayTip(picture));
+        Tip(TrayTip(picture));
     }
     if (black) services_.ShowCurtain(false);
     if (result.error) {
@@ -405,7 +495,7 @@ void TKyrcMainForm::ApplySettings() {
             refused += (refused.empty() ? "" : "\n") + std::string(error.what());
         }
     }
-    chooser_.BuildWallpaperList();
+    RebuildList();
     if (settings_.NotTimerCheck.Checked()) {
         SuspendTimer();
         services_.EnableSuspendPop(false);

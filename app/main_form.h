@@ -42,6 +42,8 @@ extern const char* const kTempFolderTip;
 extern const char* const kNoStartPictureTip;
 extern const char* const kNoPanicPictureTip;
 extern const char* const kNoPreviousTip;
+// While the list is being built: the text, then the count of pictures found so far.
+extern const char* const kBuildingListTip;
 
 // The four tray pictures.
 enum class TrayPicture { NormalIcon, SuspendIcon, OldIcon, OldIconX };
@@ -88,6 +90,9 @@ struct MainFormParts {
     // Whether a picture of the history is still there; the pictures never to be shown again.
     const FileProbe& files;
     ExcludedPictures& excluded;
+    // Where the state to go on from after a restart is kept ("" for nowhere).
+    std::string data_folder;
+    FolderSystem& folders;
     // The change of the wallpaper, the stop conditions' questions, the other windows.
     WallpaperChange& change;
     StopConditionSources& stop_sources;
@@ -137,6 +142,11 @@ public:
     // list. Monitors that remain keep their pictures, a new one takes the next picture.
     void DisplaysChanged();
 
+    // The list built off the window's thread: pictures found so far, and a list (or the end of
+    // the build) that waits to be taken. A change asked for while there was no list runs now.
+    void ListProgress(size_t found);
+    void WallpaperListReady();
+
     // Every hotkey the system takes is registered, then the list is built and the timer set;
     // the keys it refused are then thrown (one refusal as it came, several as one
     // EInvalidOperation listing each).
@@ -153,6 +163,18 @@ public:
 
 private:
     bool StopConditionHolds();
+    // The change cycle; may_build: an empty list may start a build (not when the change was
+    // waiting for one that has just ended).
+    void RunChange(int tag, bool may_build);
+    // The list built anew from the settings: here, or off the window's thread. The first
+    // build of the run may start from the list kept by the last run, and goes on from where
+    // that run stood.
+    void RebuildList();
+    // The first list of the run: where the last run stood, when it is to be gone on from.
+    void ResumeOnce();
+    // The state to go on from, after a change that showed pictures.
+    void KeepState();
+    void Tip(const std::string& tip);
     void StartUpChange();
     // A change of one picture with the style settings of its source: by size from the
     // basic pages, or a page's given style.
@@ -193,6 +215,13 @@ private:
     PictureSet shown_;
     Placement placement_;  // of shown_
     Placement asked_;      // of the change running now
+    std::string data_folder_;
+    FolderSystem& folders_;
+    std::string tip_;          // the tip that a finished list build gives back
+    bool first_build_ = true;  // no list built in this run yet
+    bool resume_pending_ = true;
+    bool start_pending_ = false;  // the start-up change waits for the list
+    int change_pending_ = -1;     // a change's tag that waits for the list
     bool box_open_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "app/res/resource.h"
+#include "app/wallpaper_list_build_win.h"
 #include "app/wallpaper_list_win.h"
 #include "core/paths.h"
 #include "platform/app_data_win.h"
@@ -43,7 +44,8 @@ Win32MainForm::Win32MainForm(HINSTANCE instance, Win32AppWindows& windows)
       preparer_(local_folders_, nullptr),
       change_(preparer_, WallPaper1, displays_),
       form_(MainFormParts{settings_, UserLocaleCollation(), directory_, clock_, files_,
-                          excluded_, change_, stop_sources_, windows, *this}) {
+                          excluded_, LocalDataFolder(), local_folders_, change_, stop_sources_,
+                          windows, *this}) {
     SetName("KyrcMainForm");
     const HICON program_icon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_KYRC));
     const DisplayRect screen = PrimaryMonitor(displays_).bounds;
@@ -59,6 +61,8 @@ Win32MainForm::Win32MainForm(HINSTANCE instance, Win32AppWindows& windows)
     // ApplySettings' errors go to the dialog, which shows its hotkey page for them.
     windows.CreateSettingForm(settings_, registry_, folders_, [this] { form_.ApplySettings(); },
                               stop_sources_.ProcessSnapshotAvailable());
+    // The list is read off this thread, its progress and end posted here.
+    form_.Chooser().BuildInBackground(PostingBuildEvents(Handle()), WallpaperListCachePath());
 }
 
 Win32MainForm::~Win32MainForm() {
@@ -177,6 +181,12 @@ LRESULT Win32MainForm::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_ENDSESSION:
         if (wparam) form_.EndSession(true);
         break;
+    case WM_WALLPAPERLISTPROGRESS:
+        form_.ListProgress(static_cast<size_t>(wparam));
+        return 0;
+    case WM_WALLPAPERLISTREADY:
+        form_.WallpaperListReady();
+        return 0;
     case WM_DISPLAYCHANGE:
         SetTimer(Handle(), kDisplaysTimer, kDisplaysSettleMs, nullptr);
         break;

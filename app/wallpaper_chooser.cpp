@@ -40,7 +40,8 @@ ResumeState WallpaperChooser::StateToResume(int order) const {
 
 void WallpaperChooser::BuildInBackground(WallpaperListBuildEvents events, std::string cache_path) {
     build_.SetEvents(std::move(events));
-    build_.SetCachePath(std::move(cache_path));
+    cache_path_ = std::move(cache_path);
+    build_.SetCachePath(cache_path_);
     background_ = true;
 }
 

@@ -58,6 +58,11 @@ public:
     void BeginBuild(bool from_cache = false);
     // A build runs, or its list waits to be taken.
     bool IsBuilding() const { return build_.Running(); }
+    // The builds run off this thread.
+    bool Background() const { return background_; }
+    // Whether builds from now on keep the list between runs (in the path BuildInBackground
+    // was given).
+    void KeepList(bool keep) { build_.SetCachePath(keep ? cache_path_ : std::string()); }
     // Puts the finished list in place of the one in use, as BuildWallpaperList would (a new
     // shuffle round begins); false when there is none yet. Throws what the build threw.
     bool TakeFinishedList();
@@ -89,6 +94,7 @@ private:
     ListFilter filter_;
     RandomGenerator random_;
     WallpaperListBuild build_;
+    std::string cache_path_;
     bool background_ = false;
 };
 

@@ -14,6 +14,7 @@ constexpr std::size_t kDiscardAtOnce = 4096;
 }  // namespace
 
 struct WallpaperListBuild::Worker {
+    std::string cache_path;  // as it was when the build started
     std::atomic<bool> cancelled{false};
     // Set by Publish of the last result, under the build's mutex.
     bool ended = false;
@@ -41,6 +42,7 @@ void WallpaperListBuild::SetCachePath(std::string path) { cache_path_ = std::mov
 void WallpaperListBuild::Start(const WallpaperSources& sources, bool from_cache) {
     Reap(false);
     auto worker = std::make_shared<Worker>();
+    worker->cache_path = cache_path_;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (current_) current_->cancelled = true;
@@ -133,11 +135,11 @@ void WallpaperListBuild::Run(Worker& worker, const WallpaperSources& sources, bo
     try {
         WallpaperListSnapshot kept;
         bool have_kept = false;
-        if (from_cache && !cache_path_.empty()) {
+        if (from_cache && !worker.cache_path.empty()) {
             bool read = false;
             {
                 const std::lock_guard<std::mutex> lock(cache_mutex_);
-                read = ReadWallpaperListCache(cache_path_, kept);
+                read = ReadWallpaperListCache(worker.cache_path, kept);
             }
             if (read && SnapshotStillHolds(kept, collation_.name, sources, dir_)) {
                 have_kept = true;
@@ -169,9 +171,9 @@ void WallpaperListBuild::Run(Worker& worker, const WallpaperSources& sources, bo
         built.pictures = SortedWallpaperPaths(std::move(found.pictures), collation_);
         if (worker.cancelled) return;
         const bool unchanged = have_kept && built.pictures == kept.pictures;
-        if (!cache_path_.empty() && !built.order.empty() && !(unchanged && built == kept)) {
+        if (!worker.cache_path.empty() && !built.order.empty() && !(unchanged && built == kept)) {
             const std::lock_guard<std::mutex> lock(cache_mutex_);
-            WriteWallpaperListCache(cache_path_, built);
+            WriteWallpaperListCache(worker.cache_path, built);
         }
         Publish(worker, unchanged ? nullptr : &built.pictures, false, true);
     } catch (...) {

@@ -44,7 +44,8 @@ public:
     // Both before the first Start.
     void SetEvents(WallpaperListBuildEvents events,
                    std::chrono::milliseconds progress_interval = kProgressInterval);
-    // Where the list is kept between runs ("" for nowhere): every build that ends writes it.
+    // Where the list is kept between runs ("" for nowhere): every build started afterwards
+    // that ends writes it.
     void SetCachePath(std::string path);
 
     // Reads the sources' folders on a new worker thread and returns at once. A build still

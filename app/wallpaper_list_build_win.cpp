@@ -1,8 +1,7 @@
 #include "app/wallpaper_list_build_win.h"
 
-#include <shlobj.h>
-
-#include "platform/text_win.h"
+#include "core/paths.h"
+#include "platform/app_data_win.h"
 
 namespace kyrc {
 
@@ -17,16 +16,8 @@ WallpaperListBuildEvents PostingBuildEvents(HWND window, UINT progress_message,
 }
 
 std::string WallpaperListCachePath() {
-    wchar_t base[MAX_PATH];
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
-                                SHGFP_TYPE_CURRENT, base))) {
-        return std::string();
-    }
-    const std::wstring folder = std::wstring(base) + L"\\ZADAzirodo";
-    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-        return std::string();
-    }
-    return Narrow(folder) + "\\list.cache";
+    const std::string folder = LocalDataFolder();
+    return folder.empty() ? std::string() : JoinPath(folder, "list.cache");
 }
 
 }  // namespace kyrc

@@ -19,8 +19,8 @@ WallpaperListBuildEvents PostingBuildEvents(HWND window,
                                             UINT progress_message = WM_WALLPAPERLISTPROGRESS,
                                             UINT ready_message = WM_WALLPAPERLISTREADY);
 
-// %LOCALAPPDATA%\ZADAzirodo\list.cache, the folder made when it is missing; "" when the
-// folder cannot be had.
+// %LOCALAPPDATA%\ZADAzirodo\list.cache; the folder is made when the list is first kept
+// there. "" when the folder cannot be had.
 std::string WallpaperListCachePath();
 
 }  // namespace kyrc

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/paths.h"
 #include "platform/local_files.h"
 
 namespace kyrc {
@@ -185,6 +186,13 @@ bool WriteWallpaperListCache(const std::string& path, const WallpaperListSnapsho
     header.U64(Checksum(payload.data(), payload.size()));
     const std::string temporary = path + ".new";
     FileHandle file = OpenFile(temporary, "wb");
+    if (!file) {
+        // The program's folder is made by the first file it keeps there.
+        LocalFolderSystem folders;
+        const std::string folder = path.substr(0, path.size() - ExtractFileName(path).size());
+        if (folder.size() > 1) folders.CreateDirectoryAt(folder.substr(0, folder.size() - 1));
+        file = OpenFile(temporary, "wb");
+    }
     if (!file) return false;
     bool written = std::fwrite(header.Data().data(), 1, header.Data().size(), file.get()) ==
                        header.Data().size() &&

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -10,6 +15,7 @@
 #include "app/wallpaper_chooser.h"
 #include "core/errors.h"
 #include "settings/settings_holder.h"
+#include "tests/picture/temp_dir.h"
 #include "core/shortcut.h"
 #include "core/text.h"
 #include "core/memory_registry.h"
@@ -202,13 +208,14 @@ public:
 
 // The form with its fakes; the desktop's stored wallpaper is C:\WINDOWS\old.bmp.
 struct FormRig {
-    FormRig(SettingsHolder& settings, const DirectoryEnumerator& folders, const Clock& clock)
+    FormRig(SettingsHolder& settings, const DirectoryEnumerator& folders, const Clock& clock,
+            const std::string& data_folder = "")
         : excluded("", AsciiCollation(), local),
           preparer(services),
           writer(registry, services),
           change(preparer, writer, displays),
-          form(MainFormParts{settings, AsciiCollation(), folders, clock, files, excluded, change,
-                             services, services, services}) {
+          form(MainFormParts{settings, AsciiCollation(), folders, clock, files, excluded,
+                             data_folder, local, change, services, services, services}) {
         SetDesktopWallpaper(StringData("C:\\WINDOWS\\old.bmp"), regtype::kSz);
     }
     void SetDesktopWallpaper(const std::vector<uint8_t>& data, uint32_t type) {
@@ -769,6 +776,86 @@ TEST_F(MainFormTest, TheGivenPicturesScaleAsTheirPagesSay) {
     form.TrayIcon1DblClick();
     EXPECT_TRUE(services.Logged("prepare D:\\panic.bmp for 1024x768"));
     EXPECT_TRUE(services.Logged("set C:\\TEMP\\WALL.BMP 0"));
+}
+
+// The list read off the window's thread, as the Win32 form has it: each ready event is a
+// message that the window's thread takes in its own time.
+class BackgroundListTest : public MainFormTest {
+protected:
+    BackgroundListTest() {
+        WallpaperListBuildEvents events;
+        events.on_ready = [this] { ++ready; };
+        chooser.BuildInBackground(events);
+    }
+    // Waits for the build's events and hands them to the form, until the build has ended.
+    void Deliver() {
+        for (int i = 0; i < 500 && (chooser.IsBuilding() || ready > taken); ++i) {
+            if (ready > taken) {
+                ++taken;
+                form.WallpaperListReady();
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+    }
+    std::atomic<int> ready{0};
+    int taken = 0;
+};
+
+TEST_F(BackgroundListTest, TheStartUpChangeWaitsForTheListAndForcedChangesToo) {
+    settings.StartChangeCheck.SetChecked(true);
+    form.FormCreate();
+    EXPECT_FALSE(services.Wrote());  // nothing yet: the list is being read
+    Deliver();
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\a.bmp 1"));
+    EXPECT_EQ(services.tip, "ZADAzirodo - a.bmp");
+
+    // A list emptied while a change is asked for: the change waits for the new one.
+    folders.files["C:\\Pics\\"] = {"new.bmp"};
+    form.UpdateListPopClick();  // the old list stays in use meanwhile
+    form.Timer1Timer(kForceTag);
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\b.bmp 1"));
+    Deliver();
+    folders.files["C:\\Pics\\"] = {};
+    form.UpdateListPopClick();
+    Deliver();
+    services.log.clear();
+    folders.files["C:\\Pics\\"] = {"late.bmp"};
+    form.Timer1Timer(kForceTag);
+    EXPECT_FALSE(services.Wrote());
+    Deliver();
+    EXPECT_TRUE(services.Logged("set C:\\Pics\\late.bmp 1"));
+
+    // No picture at all: the change that waited says so, and asks for no endless builds.
+    folders.files["C:\\Pics\\"] = {};
+    form.UpdateListPopClick();
+    Deliver();
+    form.Timer1Timer(kForceTag);
+    Deliver();
+    EXPECT_FALSE(chooser.IsBuilding());
+    EXPECT_EQ(services.tip, TrayTip(kNoPictureTip));
+}
+
+TEST_F(MainFormTest, ResumeGoesOnWhereTheLastRunStood) {
+    test::TempDir data;
+    const auto run = [&](bool resume) {
+        SettingsHolder holder;
+        holder.FolderListBox.SetItems({"C:\\Pics"});
+        holder.JpegCheck.SetChecked(true);
+        holder.TileRadio.SetChecked(true);
+        holder.ArrayGroup.SetItemIndex(0);
+        holder.StartChangeCheck.SetChecked(true);
+        holder.ResumeCheck.SetChecked(resume);
+        auto rig_run = std::make_unique<FormRig>(holder, folders, clock, data.Path());
+        rig_run->form.FormCreate();
+        rig_run->form.Timer1Timer(kForceTag);
+        std::string shown = rig_run->form.ShownPictures().front();
+        return shown;
+    };
+    EXPECT_EQ(run(true), "C:\\Pics\\b.bmp");  // start-up a.bmp, then b.bmp
+    EXPECT_EQ(run(true), "C:\\Pics\\a.bmp");  // start-up c.jpg after b.bmp, then a.bmp
+    EXPECT_EQ(run(false), "C:\\Pics\\b.bmp");  // off: from the start again
+    EXPECT_FALSE(std::filesystem::exists(JoinPath(data.Path(), "list.cache")));
 }
 
 TEST(MainFormRules, MenuCaptionsShowTheirHotkeys) {

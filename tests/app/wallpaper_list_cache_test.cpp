@@ -87,7 +87,9 @@ TEST_F(ListCache, WritesAndReadsBackEverything) {
     EXPECT_EQ(back, s);
     EXPECT_EQ(Files(), (std::vector<std::string>{"list.cache"}));
 
-    // Where the file cannot be made, nothing is left either.
+    // A missing folder is made; where the file cannot be made, nothing is left either.
+    EXPECT_TRUE(WriteWallpaperListCache((folder_ / "new" / "list.cache").string(), s));
+    { std::ofstream((folder_ / "no").string()) << "a file"; }
     EXPECT_FALSE(WriteWallpaperListCache((folder_ / "no" / "list.cache").string(), s));
 }
 
