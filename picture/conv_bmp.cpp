@@ -222,13 +222,15 @@ bool TConvBmp::ConvertStreamToFile(InputStream& stream, const std::string& dest,
 std::optional<ConvertedPicture> ConvertToBitmapFile(const std::string& source,
                                                     const std::string& dest,
                                                     const ConvertOptions& options) {
-    const bool bitmap_file = TConvBmp::IsBitmapFile(source);
-    if (!bitmap_file && !TConvBmp::IsJpegFile(source)) return std::nullopt;
-    JpegDecodeSettings settings;
-    settings.performance = jpBestSpeed;
-    settings.pixel_format = options.eight_bit ? jf8Bit : jf24Bit;
+    DecodeOptions decode;
+    decode.eight_bit = options.eight_bit;
+    decode.background = options.background;
     try {
-        return ConvertAsIs(source, bitmap_file, settings, dest);
+        FileInputStream stream(source);
+        const std::unique_ptr<PictureSource> picture = OpenPictureSource(stream, decode);
+        WriteBitmapFile(*picture, dest);
+        return ConvertedPicture{picture->Width(), picture->Height(), picture->BitCount(),
+                                picture->Kind()};
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory(picture_text::kOutOfMemory);
     }
