@@ -29,7 +29,8 @@ done
 
 # ---- the portable zip and the texts in it ----
 licenses="LICENSES/gcc-runtime.txt LICENSES/libjpeg-turbo-LICENSE.txt
-LICENSES/libjpeg-turbo-README-ijg.txt LICENSES/mingw-w64-runtime.txt"
+LICENSES/libjpeg-turbo-README-ijg.txt LICENSES/mingw-w64-runtime.txt LICENSES/zlib-LICENSE.txt
+LICENSES/libpng-LICENSE.txt LICENSES/libwebp-COPYING.txt LICENSES/libwebp-PATENTS.txt"
 expected_zip=$(printf '%s\n' KYRC.HLP KYRC.exe KyrcReg.exe Readme.txt $licenses | sort)
 got_zip=$(unzip -Z1 "$zip" | sort)
 [ "$got_zip" = "$expected_zip" ] && note "ok: the zip lists exactly the files" ||
@@ -76,7 +77,11 @@ grep -q '@VERSION@' "$readme" && fail "the readme still holds @VERSION@"
 grep -q 'LEGAL ISSUES' "$work/zip/LICENSES/libjpeg-turbo-README-ijg.txt" &&
     grep -q 'Modified (3-clause) BSD License' "$work/zip/LICENSES/libjpeg-turbo-LICENSE.txt" &&
     grep -q 'winpthreads' "$work/zip/LICENSES/mingw-w64-runtime.txt" &&
-    grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$work/zip/LICENSES/gcc-runtime.txt" ||
+    grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$work/zip/LICENSES/gcc-runtime.txt" &&
+    grep -q 'Jean-loup Gailly and Mark Adler' "$work/zip/LICENSES/zlib-LICENSE.txt" &&
+    grep -q 'PNG Reference Library License' "$work/zip/LICENSES/libpng-LICENSE.txt" &&
+    grep -q 'Copyright (c) 2010, Google Inc' "$work/zip/LICENSES/libwebp-COPYING.txt" &&
+    grep -q 'Additional IP Rights Grant' "$work/zip/LICENSES/libwebp-PATENTS.txt" ||
     fail "a licence text is not the one expected"
 note "ok: readme and licence texts"
 
