@@ -1,6 +1,7 @@
 #include "picture/webp_decoder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -21,17 +22,22 @@ namespace {
 
 // Enough for every header that names the picture's size: RIFF, VP8X or the first frame's.
 constexpr size_t kHeadBytes = 64 * 1024;
+// Room taken at once for the file its RIFF header announces; a larger file grows as it comes.
+constexpr size_t kMaxReserve = size_t(64) << 20;
 
-// The rest of the stream after the bytes already in data.
+// The rest of the stream after the bytes already in data, up to the end of the RIFF data
+// (what follows it is no part of the picture).
 void ReadRest(InputStream& stream, std::vector<uint8_t>& data) {
-    size_t chunk = kHeadBytes;
-    for (;;) {
+    const size_t riff = size_t(data[4] | data[5] << 8 | data[6] << 16) | size_t(data[7]) << 24;
+    const size_t total = riff > SIZE_MAX - 9 ? SIZE_MAX : riff + 8 + (riff & 1);
+    data.reserve(std::min(total, kMaxReserve));
+    while (data.size() < total) {
         const size_t at = data.size();
+        const size_t chunk = std::min(total - at, std::max(data.capacity() - at, at));
         data.resize(at + chunk);
         const size_t n = stream.Read(data.data() + at, chunk);
         data.resize(at + n);
         if (n < chunk) return;
-        chunk = std::min<size_t>(chunk * 2, size_t(1) << 24);
     }
 }
 
@@ -90,7 +96,7 @@ WebpSource::WebpSource(InputStream& stream, const DecodeOptions& options) {
     const VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &features);
     if (status != VP8_STATUS_OK) ThrowStatus(status, "ヘッダーが不正です");
     CheckPictureSize(features.width, features.height);
-    if (data.size() == kHeadBytes) ReadRest(stream, data);
+    if (data.size() == kHeadBytes) ReadRest(stream, data);  // WebPGetFeatures saw the RIFF
     Decode(data, options);
 }
 

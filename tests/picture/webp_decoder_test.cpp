@@ -75,6 +75,27 @@ TEST_F(WebpDecoderTest, EveryKindAgainstItsReference) {
     }
 }
 
+// A file longer than the first read comes whole, and only up to the end of its RIFF data; a
+// cut one is refused.
+TEST_F(WebpDecoderTest, LargeFilesAreReadToTheEndOfTheirData) {
+    const Pixels noise = test::MakePixels(300, 200, [](int x, int y) {
+        const unsigned h = unsigned(x * 2654435761u) ^ unsigned(y * 40503u + x * y);
+        return Rgba{uint8_t(h), uint8_t(h >> 8), uint8_t(h >> 16), uint8_t(h >> 24 | 1)};
+    });
+    Bytes webp = test::EncodeWebp(noise, true, true);
+    ASSERT_GT(webp.size(), 64u * 1024);  // beyond the first read
+    const Bytes cut(webp.begin(), webp.end() - 100);
+    webp.insert(webp.end(), 70000, 0xEE);  // not part of the picture
+    ExpectPixels(Convert(webp), noise, Rgb{0, 0, 0});
+    MemoryInputStream stream(cut);
+    try {
+        OpenPictureSource(stream, DecodeOptions());
+        ADD_FAILURE() << "no error";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_NE(std::string(e.what()).find("途中で終わって"), std::string::npos) << e.what();
+    }
+}
+
 // Of an animation the first frame on its canvas: where that frame does not reach, and where
 // it is clear, the background shows (not the animation's own background colour).
 TEST_F(WebpDecoderTest, AnimationShowsItsFirstFrameOnTheCanvas) {
