@@ -65,8 +65,7 @@ std::optional<TPictureKind> PictureKindOf(const uint8_t* data, size_t size);
 
 // The source for the picture in stream, of the kind its first bytes tell, whatever the file is
 // called. Throws EInvalidGraphic for data of no known kind, else as the kind's own source.
-std::unique_ptr<PictureSource> OpenPictureSource(InputStream& stream,
-                                                 const DecodeOptions& options);
+std::unique_ptr<PictureSource> OpenPictureSource(InputStream& stream, const DecodeOptions& options);
 
 // The same for a JPEG with the given decoding settings.
 std::unique_ptr<PictureSource> OpenJpegSource(InputStream& stream,

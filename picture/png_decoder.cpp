@@ -27,10 +27,10 @@ struct PngSource::Session {
     int32_t height = 0;
     int passes = 1;
     std::unique_ptr<RowFinisher> finisher;
-    std::vector<uint8_t> scratch;           // one decoded row that must be finished
-    std::unique_ptr<uint8_t[]> whole;       // an interlaced picture, decoded
+    std::vector<uint8_t> scratch;      // one decoded row that must be finished
+    std::unique_ptr<uint8_t[]> whole;  // an interlaced picture, decoded
     std::vector<png_bytep> whole_rows;
-    int32_t next = 0;                       // the row handed out next
+    int32_t next = 0;  // the row handed out next
 
     Session() = default;
     ~Session() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
@@ -142,8 +142,8 @@ PngSource::PngSource(InputStream& stream, const DecodeOptions& options)
     // Adam7 fills every row again in each of its passes: the picture is decoded whole.
     const uint64_t bytes = uint64_t(row_bytes) * uint64_t(s.height);
     if (bytes > options.limit) {
-        throw EInvalidGraphic(FormatMessage1(
-            picture_text::kTooLarge, std::to_string(width) + "x" + std::to_string(height)));
+        throw EInvalidGraphic(FormatMessage1(picture_text::kTooLarge,
+                                             std::to_string(width) + "x" + std::to_string(height)));
     }
     s.whole.reset(new (std::nothrow) uint8_t[size_t(bytes)]);
     if (!s.whole) throw EOutOfMemory(picture_text::kOutOfMemory);

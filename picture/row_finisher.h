@@ -39,6 +39,7 @@ private:
 };
 
 // Blue-green-red-alpha pixels over the background as blue-green-red; out may be in.
-void LayOverBackground(const uint8_t* bgra, uint8_t* bgr, size_t width, const RgbColour& background);
+void LayOverBackground(const uint8_t* bgra, uint8_t* bgr, size_t width,
+                       const RgbColour& background);
 
 }  // namespace kyrc

@@ -44,15 +44,12 @@ void ReadRest(InputStream& stream, std::vector<uint8_t>& data) {
 // bad_data names what libwebp found wrong: the headers or the compressed data.
 [[noreturn]] void ThrowStatus(VP8StatusCode status, const char* bad_data) {
     switch (status) {
-    case VP8_STATUS_OUT_OF_MEMORY:
-        throw EOutOfMemory(picture_text::kOutOfMemory);
-    case VP8_STATUS_NOT_ENOUGH_DATA:
-        Damaged(picture_text::kDataEnds);
+    case VP8_STATUS_OUT_OF_MEMORY: throw EOutOfMemory(picture_text::kOutOfMemory);
+    case VP8_STATUS_NOT_ENOUGH_DATA: Damaged(picture_text::kDataEnds);
     case VP8_STATUS_UNSUPPORTED_FEATURE:
         throw EInvalidGraphic(
             FormatMessage1(picture_text::kWebpUnsupported, "libwebp の読めない機能"));
-    default:
-        Damaged(bad_data);
+    default: Damaged(bad_data);
     }
 }
 
@@ -113,8 +110,7 @@ void WebpSource::Decode(const std::vector<uint8_t>& data, const DecodeOptions& o
     const bool whole = frame.x_offset == 0 && frame.y_offset == 0 && frame.width == width_ &&
                        frame.height == height_;
     const bool alpha = frame.has_alpha || !whole;
-    finisher_ = std::make_unique<RowFinisher>(width_, alpha, options.background,
-                                              options.eight_bit);
+    finisher_ = std::make_unique<RowFinisher>(width_, alpha, options.background, options.eight_bit);
     CheckBitmapSize(width_, height_, finisher_->BitCount(), options.limit);
     const size_t stride = finisher_->InputBytes();
     const size_t bytes = stride * size_t(height_);

@@ -28,9 +28,9 @@ inline void ReadWhole(const uint8_t* data, size_t size, TPictureKind kind) {
     options.limit = kLimit;
     MemoryInputStream stream(data + 1, size - 1);
     try {
-        const std::unique_ptr<PictureSource> source =
-            flags & 2 ? OpenPictureSource(stream, options)
-                      : OpenPictureSource(stream, kind, options);
+        const std::unique_ptr<PictureSource> source = flags & 2 ? OpenPictureSource(stream, options)
+                                                                : OpenPictureSource(stream, kind,
+                                                                                    options);
         const size_t stride = size_t(BitmapStride(uint64_t(source->Width()), source->BitCount()));
         const int32_t band = flags & 32 ? 1 : 3;
         std::vector<uint8_t> memory(stride * 3);
@@ -40,8 +40,7 @@ inline void ReadWhole(const uint8_t* data, size_t size, TPictureKind kind) {
             source->ReadRows(rows, n);
         }
         source->Finish();
-    } catch (const Error&) {
-    }
+    } catch (const Error&) {}
 }
 
 }  // namespace fuzz

@@ -94,7 +94,9 @@ void ExpectPixels(const test::ParsedBmp& bmp, const test::Pixels& want, const Rg
 test::Pixels Picture(int width, int height) {
     return test::MakePixels(width, height, [](int x, int y) {
         return Rgba{uint8_t(x * 7 + y), uint8_t(y * 5 + (x ^ y)), uint8_t((x * y) % 251),
-                    uint8_t(x < 10 ? 0 : x < 20 ? 255 : x * 3 + y)};
+                    uint8_t(x < 10   ? 0
+                            : x < 20 ? 255
+                                     : x * 3 + y)};
     });
 }
 

@@ -51,23 +51,19 @@ struct PngShape {
     int colour_type = PNG_COLOR_TYPE_RGB;
     int depth = 8;
     bool interlaced = false;
-    std::vector<Rgb> palette;             // PNG_COLOR_TYPE_PALETTE
-    std::vector<uint8_t> palette_alpha;   // its tRNS: alpha of the first entries
-    bool colour_key = false;              // grey or RGB tRNS: key is the sample of (0, 0)
+    std::vector<Rgb> palette;            // PNG_COLOR_TYPE_PALETTE
+    std::vector<uint8_t> palette_alpha;  // its tRNS: alpha of the first entries
+    bool colour_key = false;             // grey or RGB tRNS: key is the sample of (0, 0)
     std::function<std::vector<unsigned>(int x, int y)> sample;
 };
 
 inline int Channels(int colour_type) {
     switch (colour_type) {
     case PNG_COLOR_TYPE_GRAY:
-    case PNG_COLOR_TYPE_PALETTE:
-        return 1;
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-        return 2;
-    case PNG_COLOR_TYPE_RGB:
-        return 3;
-    default:
-        return 4;
+    case PNG_COLOR_TYPE_PALETTE: return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    default: return 4;
     }
 }
 
@@ -94,8 +90,7 @@ inline Rgba PngPixel(const PngShape& s, int x, int y) {
         const bool keyed = s.colour_key && v == s.sample(0, 0);
         return Rgba{To8(v[0], d), To8(v[1], d), To8(v[2], d), uint8_t(keyed ? 0 : 255)};
     }
-    default:
-        return Rgba{To8(v[0], d), To8(v[1], d), To8(v[2], d), To8(v[3], d)};
+    default: return Rgba{To8(v[0], d), To8(v[1], d), To8(v[2], d), To8(v[3], d)};
     }
 }
 
@@ -248,8 +243,10 @@ inline Bytes EncodeApng(const PngShape& first, const PngShape& second) {
     Bytes fdat;
     PutBe32(fdat, 2);
     fdat.insert(fdat.end(), packed.begin(), packed.begin() + long(size));
-    return EncodePng(first, {{"acTL", actl, true}, {"fcTL", fctl(0), true},
-                             {"fcTL", fctl(1), false}, {"fdAT", fdat, false}});
+    return EncodePng(first, {{"acTL", actl, true},
+                             {"fcTL", fctl(0), true},
+                             {"fcTL", fctl(1), false},
+                             {"fdAT", fdat, false}});
 }
 
 // Non-premultiplied blue-green-red-alpha pixels of a picture.

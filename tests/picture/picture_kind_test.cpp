@@ -27,7 +27,11 @@ Bytes Text(const char (&s)[N]) {
 }
 
 TEST(PictureKind, ToldByTheFirstBytes) {
-    struct Case { const char* what; Bytes data; std::optional<TPictureKind> kind; };
+    struct Case {
+        const char* what;
+        Bytes data;
+        std::optional<TPictureKind> kind;
+    };
     const Case cases[] = {
         {"bitmap", Text("BM\x36\0\0\0"), pkBitmap},
         {"bitmap signature alone", Text("BM"), pkBitmap},
@@ -41,7 +45,8 @@ TEST(PictureKind, ToldByTheFirstBytes) {
         {"JPEG without its third byte", Bytes{0xFF, 0xD8}, std::nullopt},
         {"FF D8 00", Bytes{0xFF, 0xD8, 0x00}, std::nullopt},
         {"PNG cut", Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A}, std::nullopt},
-        {"PNG with a text line end", Bytes{0x89, 'P', 'N', 'G', 0x0A, 0x0A, 0x1A, 0x0A}, std::nullopt},
+        {"PNG with a text line end", Bytes{0x89, 'P', 'N', 'G', 0x0A, 0x0A, 0x1A, 0x0A},
+         std::nullopt},
         {"RIFF of sound", Text("RIFF\x10\0\0\0WAVEfmt "), std::nullopt},
         {"RIFF cut", Text("RIFF\x10\0\0\0WEB"), std::nullopt},
         {"GIF", Text("GIF89a\x01\0\x01\0"), std::nullopt},
@@ -108,8 +113,8 @@ TEST_F(ConvertByContent, RightKindWhateverTheName) {
             SCOPED_TRACE(name);
             const std::string source = dir / name;
             test::WriteAll(source, data);
-            const std::optional<ConvertedPicture> done =
-                ConvertToBitmapFile(source, dir / "WALL.BMP", ConvertOptions());
+            const std::optional<ConvertedPicture> done = ConvertToBitmapFile(
+                source, dir / "WALL.BMP", ConvertOptions());
             ASSERT_TRUE(done);
             EXPECT_EQ(done->kind, kind);
             EXPECT_EQ(done->width, 32);
@@ -126,9 +131,9 @@ TEST_F(ConvertByContent, RightKindWhateverTheName) {
 }
 
 TEST_F(ConvertByContent, NoKnownKindIsRefusedAndTheOldBitmapKept) {
-    const Bytes cases[] = {Text("GIF89a\x01\0\x01\0\0\0"), Text("just some text\n"), Bytes{},
-                           Text("RIFF\x10\0\0\0WAVEfmt "), Text("RIFF\x10\0\0\0WEB"),
-                           Bytes{0x89, 'P', 'N', 'G'}};
+    const Bytes cases[] = {
+        Text("GIF89a\x01\0\x01\0\0\0"), Text("just some text\n"),  Bytes{},
+        Text("RIFF\x10\0\0\0WAVEfmt "), Text("RIFF\x10\0\0\0WEB"), Bytes{0x89, 'P', 'N', 'G'}};
     const std::string dest = dir / "WALL.BMP";
     for (const Bytes& data : cases) {
         SCOPED_TRACE(std::string(data.begin(), data.end()));
@@ -163,14 +168,17 @@ TEST_F(ConvertByContent, TheConverterComponentStillGoesByExtension) {
 }
 
 TEST(PictureLimits, SidesAndArea) {
-    struct Case { int64_t width, height; bool ok; };
+    struct Case {
+        int64_t width, height;
+        bool ok;
+    };
     const Case cases[] = {
-        {16384, 15625, true},   // 256,000,000 pixels
-        {16384, 15626, false},  {15626, 16384, false},
-        {16384, 1, true},       {1, 16384, true},
-        {16385, 1, false},      {1, 16385, false},
-        {40000, 40000, false},  {INT32_MAX, INT32_MAX, false},
-        {0, 0, true},           {-5, 100000, false},
+        {16384, 15625, true},  // 256,000,000 pixels
+        {16384, 15626, false}, {15626, 16384, false},
+        {16384, 1, true},      {1, 16384, true},
+        {16385, 1, false},     {1, 16385, false},
+        {40000, 40000, false}, {INT32_MAX, INT32_MAX, false},
+        {0, 0, true},          {-5, 100000, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -185,7 +193,8 @@ TEST(PictureLimits, SidesAndArea) {
             const std::string text = e.what();
             EXPECT_EQ(text.find("画像が大きすぎます"), 0u) << text;
             EXPECT_NE(text.find(std::to_string(c.width) + "x" + std::to_string(c.height)),
-                      std::string::npos) << text;
+                      std::string::npos)
+                << text;
         }
     }
 }
@@ -202,9 +211,41 @@ Bytes LargeBitmap(int32_t width, int32_t height) {
 }
 
 Bytes LargeJpeg(unsigned width, unsigned height) {
-    Bytes j = {0xFF, 0xD8, 0xFF, 0xC0, 0, 17, 8, uint8_t(height >> 8), uint8_t(height),
-               uint8_t(width >> 8), uint8_t(width), 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1,
-               0xFF, 0xDA, 0, 12, 3, 1, 0, 2, 0x11, 3, 0x11, 0, 63, 0};
+    Bytes j = {0xFF,
+               0xD8,
+               0xFF,
+               0xC0,
+               0,
+               17,
+               8,
+               uint8_t(height >> 8),
+               uint8_t(height),
+               uint8_t(width >> 8),
+               uint8_t(width),
+               3,
+               1,
+               0x22,
+               0,
+               2,
+               0x11,
+               1,
+               3,
+               0x11,
+               1,
+               0xFF,
+               0xDA,
+               0,
+               12,
+               3,
+               1,
+               0,
+               2,
+               0x11,
+               3,
+               0x11,
+               0,
+               63,
+               0};
     j.insert(j.end(), 40, 0x55);
     return j;
 }
@@ -222,7 +263,9 @@ Bytes LargePng(uint32_t width, uint32_t height) {
     return p;
 }
 
-void Put24(Bytes& b, uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16)}); }
+void Put24(Bytes& b, uint32_t v) {
+    b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16)});
+}
 
 // An animation's canvas of the given size, with no frame yet.
 Bytes LargeWebpCanvas(uint32_t width, uint32_t height) {
@@ -236,7 +279,8 @@ Bytes LargeWebpCanvas(uint32_t width, uint32_t height) {
 Bytes LargeWebpLossless() {
     Bytes w = Text("RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f");
     const uint32_t bits = 16383u | 16383u << 14;  // width - 1, height - 1, no alpha, version 0
-    w.insert(w.end(), {uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), uint8_t(bits >> 24)});
+    w.insert(w.end(),
+             {uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), uint8_t(bits >> 24)});
     w.insert(w.end(), 8, 0);
     return w;
 }
@@ -283,17 +327,21 @@ int TryOpen(const Bytes& data, std::string* message) {
 TEST(PictureLimits, EachDecoderRefusesLargeHeadersBeforeAllocating) {
     constexpr size_t kRoom = 64u << 20;
     // The cap holds: a picture of 400 MB cannot be had under it.
-    EXPECT_EQ(WithMemoryCap(kRoom, [] {
-                  try {
-                      Bitmap b;
-                      b.Allocate(20000, 20000, 8);
-                      return kOpened;
-                  } catch (const EOutOfMemory&) {
-                      return kNoMemory;
-                  }
-              }),
+    EXPECT_EQ(WithMemoryCap(kRoom,
+                            [] {
+                                try {
+                                    Bitmap b;
+                                    b.Allocate(20000, 20000, 8);
+                                    return kOpened;
+                                } catch (const EOutOfMemory&) {
+                                    return kNoMemory;
+                                }
+                            }),
               kNoMemory);
-    struct Case { const char* what; Bytes data; };
+    struct Case {
+        const char* what;
+        Bytes data;
+    };
     const Case cases[] = {
         {"bitmap 40000 x 40000", LargeBitmap(40000, 40000)},
         {"bitmap top-down 40000 x 40000", LargeBitmap(40000, -40000)},
@@ -310,10 +358,11 @@ TEST(PictureLimits, EachDecoderRefusesLargeHeadersBeforeAllocating) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_LT(c.data.size(), 100u);
-        EXPECT_EQ(WithMemoryCap(kRoom, [&] {
-                      std::string message;
-                      return TryOpen(c.data, &message);
-                  }),
+        EXPECT_EQ(WithMemoryCap(kRoom,
+                                [&] {
+                                    std::string message;
+                                    return TryOpen(c.data, &message);
+                                }),
                   kRefused);
         std::string message;
         EXPECT_EQ(TryOpen(c.data, &message), kRefused) << message;

@@ -42,8 +42,8 @@ void ExpectPixels(const ParsedBmp& bmp, const PngShape& shape, const Rgb& backgr
             const Rgb want = test::Over(test::PngPixel(shape, x, y), background);
             const Rgb got = bmp.At(x, y);
             ASSERT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b)
-                << "pixel " << x << "," << y << ": got " << int(got.r) << " " << int(got.g)
-                << " " << int(got.b) << ", want " << int(want.r) << " " << int(want.g) << " "
+                << "pixel " << x << "," << y << ": got " << int(got.r) << " " << int(got.g) << " "
+                << int(got.b) << ", want " << int(want.r) << " " << int(want.g) << " "
                 << int(want.b);
         }
     }
@@ -82,7 +82,10 @@ PngShape Palette(int depth, size_t transparent_entries, bool interlaced = false)
 // Every colour type at every depth it allows, palettes with and without transparency, colour
 // keys, 16 bits a channel and Adam7, against the samples they were made from.
 TEST_F(PngDecoderTest, EveryKindGivesItsPixels) {
-    struct Case { const char* what; PngShape shape; };
+    struct Case {
+        const char* what;
+        PngShape shape;
+    };
     std::vector<Case> cases = {
         {"grey 1", Shape(PNG_COLOR_TYPE_GRAY, 1)},
         {"grey 2", Shape(PNG_COLOR_TYPE_GRAY, 2)},
@@ -106,15 +109,16 @@ TEST_F(PngDecoderTest, EveryKindGivesItsPixels) {
         {"interlaced grey 2", Shape(PNG_COLOR_TYPE_GRAY, 2, true)},
         {"interlaced palette with tRNS", Palette(8, 40, true)},
     };
-    for (const auto& [type, depth] : {std::pair{PNG_COLOR_TYPE_GRAY, 4},
-                                      std::pair{PNG_COLOR_TYPE_GRAY, 16},
-                                      std::pair{PNG_COLOR_TYPE_RGB, 8},
-                                      std::pair{PNG_COLOR_TYPE_RGB, 16}}) {
+    for (const auto& [type, depth] :
+         {std::pair{PNG_COLOR_TYPE_GRAY, 4}, std::pair{PNG_COLOR_TYPE_GRAY, 16},
+          std::pair{PNG_COLOR_TYPE_RGB, 8}, std::pair{PNG_COLOR_TYPE_RGB, 16}}) {
         PngShape keyed = Shape(type, depth);
         keyed.colour_key = true;
         // Every fourth pixel takes the key's value.
         const auto plain = keyed.sample;
-        keyed.sample = [plain](int x, int y) { return (x + y) % 4 == 0 ? plain(0, 0) : plain(x, y); };
+        keyed.sample = [plain](int x, int y) {
+            return (x + y) % 4 == 0 ? plain(0, 0) : plain(x, y);
+        };
         cases.push_back({"colour key", keyed});
     }
     cases.back().shape.interlaced = true;

@@ -46,16 +46,19 @@ void ExpectPixels(const ParsedBmp& bmp, const Pixels& want, const Rgb& backgroun
             const Rgb w = test::Over(want.Get(x, y), background);
             const Rgb got = bmp.At(x, y);
             ASSERT_TRUE(got.r == w.r && got.g == w.g && got.b == w.b)
-                << "pixel " << x << "," << y << ": got " << int(got.r) << " " << int(got.g)
-                << " " << int(got.b) << ", want " << int(w.r) << " " << int(w.g) << " "
-                << int(w.b);
+                << "pixel " << x << "," << y << ": got " << int(got.r) << " " << int(got.g) << " "
+                << int(got.b) << ", want " << int(w.r) << " " << int(w.g) << " " << int(w.b);
         }
     }
 }
 
 // Lossless pictures give their own pixels; lossy ones what libwebp's own decoder gives.
 TEST_F(WebpDecoderTest, EveryKindAgainstItsReference) {
-    struct Case { const char* what; bool lossless; bool alpha; };
+    struct Case {
+        const char* what;
+        bool lossless;
+        bool alpha;
+    };
     const Case cases[] = {
         {"lossy", false, false},
         {"lossy with alpha", false, true},
@@ -102,8 +105,9 @@ TEST_F(WebpDecoderTest, AnimationShowsItsFirstFrameOnTheCanvas) {
     const Pixels small = Picture(20, 14);
     const Pixels full = test::MakePixels(40, 30, [](int, int) { return Rgba{255, 0, 0, 255}; });
     const Bytes animation = test::EncodeWebpAnimation(
-        40, 30, {{test::EncodeWebp(small, true, true), 10, 6},
-                 {test::EncodeWebp(full, true, false), 0, 0}});
+        40, 30,
+        {{test::EncodeWebp(small, true, true), 10, 6},
+         {test::EncodeWebp(full, true, false), 0, 0}});
     const Pixels want = test::MakePixels(40, 30, [&](int x, int y) {
         const bool inside = x >= 10 && x < 30 && y >= 6 && y < 20;
         return inside ? small.Get(x - 10, y - 6) : Rgba{0, 0, 0, 0};
@@ -160,7 +164,11 @@ TEST_F(WebpDecoderTest, CutAndDamagedFilesAreRefused) {
     chunk[vp8 + 6] = 0x7F;
     Bytes frames = animation;  // the first frame's chunk in the animation
     frames[find(animation, "ANMF") + 4 + 4 + 16 + 8] = 0x2E;
-    struct Case { const char* what; Bytes data; const char* detail; };
+    struct Case {
+        const char* what;
+        Bytes data;
+        const char* detail;
+    };
     const Case cases[] = {
         {"lossy cut in the header", cut(lossy, 20), "途中で終わって"},
         {"lossy cut in the data", cut(lossy, lossy.size() * 2 / 3), "途中で終わって"},

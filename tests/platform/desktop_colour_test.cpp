@@ -16,7 +16,11 @@ void Store(MemoryRegistry& reg, uint32_t type, const std::vector<uint8_t>& data)
 }
 
 TEST(DesktopBackground, ReadsTheSystemsText) {
-    struct Case { const char* text; bool ok; RgbColour colour; };
+    struct Case {
+        const char* text;
+        bool ok;
+        RgbColour colour;
+    };
     const Case cases[] = {
         {"58 110 165", true, {58, 110, 165}},
         {"0 0 0", true, {0, 0, 0}},
