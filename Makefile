@@ -14,17 +14,16 @@ all: dist
 setup:
 	@bash scripts/setup.sh
 
-$(BUILD)/deps/libjpeg-%/lib/libjpeg.a:
-	bash scripts/build-libjpeg.sh $* $(BUILD)/deps/libjpeg-$*
-
 native: setup
 	cmake -S . -B $(BUILD)/native $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD)/native -j$(JOBS)
 
-$(ARCHES:%=build-%): build-%: setup $(BUILD)/deps/libjpeg-%/lib/libjpeg.a
+# The decoders cross-built from Debian's sources; the script skips what is built already.
+$(ARCHES:%=build-%): build-%: setup
+	bash scripts/build-deps.sh $* $(BUILD)/deps
 	cmake -S . -B $(BUILD)/$* $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
 	    -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/toolchain-$*.cmake) \
-	    -DKYRC_LIBJPEG_DIR=$(abspath $(BUILD)/deps/libjpeg-$*) \
+	    -DKYRC_DEPS_DIR=$(abspath $(BUILD)/deps/$*) \
 	    -DKYRC_WINE_TEMPLATE=$(WINE_TEMPLATE) >/dev/null
 	cmake --build $(BUILD)/$* -j$(JOBS)
 

@@ -7,6 +7,7 @@
 #include "app/wallpaper_list_win.h"
 #include "core/paths.h"
 #include "platform/app_data_win.h"
+#include "platform/desktop_colour.h"
 #include "core/errors.h"
 #include "platform/error_box_win.h"
 #include "platform/icon_win.h"
@@ -41,7 +42,7 @@ Win32MainForm::Win32MainForm(HINSTANCE instance, Win32AppWindows& windows)
       windows_(windows),
       excluded_(LocalDataFolder(), UserLocaleCollation(), local_folders_),
       // The form shows the temporary folder's message itself, one box at a time.
-      preparer_(local_folders_, nullptr),
+      preparer_(local_folders_, nullptr, [this] { return ReadDesktopBackground(registry_); }),
       change_(preparer_, WallPaper1, displays_),
       form_(MainFormParts{settings_, UserLocaleCollation(), directory_, clock_, files_,
                           excluded_, LocalDataFolder(), local_folders_, change_, stop_sources_,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "picture/picture_errors.h"
+#include "picture/picture_limits.h"
 
 namespace kyrc {
 namespace {
@@ -268,6 +269,7 @@ BitmapReader::BitmapReader(InputStream& stream, uint64_t limit) : s_(std::make_u
     Header& h = s.h;
     uint64_t consumed = sizeof file_header + ReadHeader(stream, h);
     Validate(h);
+    CheckPictureSize(h.width, h.height < 0 ? -h.height : h.height);
 
     if (h.bit_count <= 8) {
         const uint32_t full = 1u << h.bit_count;

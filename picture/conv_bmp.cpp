@@ -226,7 +226,7 @@ ConvertedPicture ConvertPrepared(const std::string& source, TPictureKind kind,
                                  const std::string& dest, const ConvertOptions& options) {
     FileInputStream stream(source);
     const std::unique_ptr<PictureSource> prepared = OpenPreparedSource(
-        stream, kind, *options.target, options.eight_bit && kind == pkJpeg);
+        stream, kind, *options.target, options.eight_bit && kind != pkBitmap);
     WriteBitmapFile(*prepared, dest);
     return {prepared->Width(), prepared->Height(), prepared->BitCount(), kind};
 }
@@ -234,28 +234,29 @@ ConvertedPicture ConvertPrepared(const std::string& source, TPictureKind kind,
 }  // namespace
 
 std::optional<TPictureKind> PictureKindOfFile(const std::string& file) {
-    if (TConvBmp::IsBitmapFile(file)) return pkBitmap;
-    if (TConvBmp::IsJpegFile(file)) return pkJpeg;
-    return std::nullopt;
+    FileInputStream stream(file);
+    uint8_t head[kPictureKindBytes];
+    const size_t got = stream.Read(head, sizeof head);
+    return PictureKindOf(head, got);
 }
 
 std::optional<ConvertedPicture> ConvertToBitmapFile(const std::string& source,
                                                     const std::string& dest,
                                                     const ConvertOptions& options) {
-    const bool bitmap_file = TConvBmp::IsBitmapFile(source);
-    if (!bitmap_file && !TConvBmp::IsJpegFile(source)) return std::nullopt;
-    if (options.target) {
-        try {
-            return ConvertPrepared(source, bitmap_file ? pkBitmap : pkJpeg, dest, options);
-        } catch (const std::bad_alloc&) {
-            throw EOutOfMemory(picture_text::kOutOfMemory);
-        }
-    }
-    JpegDecodeSettings settings;
-    settings.performance = jpBestSpeed;
-    settings.pixel_format = options.eight_bit ? jf8Bit : jf24Bit;
+    DecodeOptions decode;
+    decode.eight_bit = options.eight_bit;
+    decode.background = options.background;
     try {
-        return ConvertAsIs(source, bitmap_file, settings, dest);
+        if (options.target) {
+            const std::optional<TPictureKind> kind = PictureKindOfFile(source);
+            if (!kind) throw EInvalidGraphic(picture_text::kUnknownKind);
+            return ConvertPrepared(source, *kind, dest, options);
+        }
+        FileInputStream stream(source);
+        const std::unique_ptr<PictureSource> picture = OpenPictureSource(stream, decode);
+        WriteBitmapFile(*picture, dest);
+        return ConvertedPicture{picture->Width(), picture->Height(), picture->BitCount(),
+                                picture->Kind()};
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory(picture_text::kOutOfMemory);
     }

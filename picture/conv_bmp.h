@@ -22,7 +22,8 @@ enum TPixelFormat : uint8_t {
 
 // How a picture file becomes the bitmap file the desktop shows.
 struct ConvertOptions {
-    bool eight_bit = false;  // JPEG pictures to 256 colours, else full colour
+    bool eight_bit = false;  // pictures to 256 colours, else full colour
+    RgbColour background;    // under the transparent parts of PNG and WebP pictures
     // Every picture, bitmaps too, prepared for a monitor of this size (OpenPreparedSource);
     // a JPEG's 8-bit output is then dithered after scaling, and bitmaps stay in full colour
     // as they do without a target. Without one a picture keeps its size.
@@ -37,15 +38,17 @@ struct ConvertedPicture {
     TPictureKind kind = pkBitmap;
 };
 
-// Converts a JPEG or Windows bitmap file (by its extension) into an uncompressed BMP file at
-// dest, streamed, with the program's decoding settings (fast transform, block smoothing), and
-// turned upright by its EXIF orientation. Nothing (dest untouched) when source has neither
-// extension. Errors are thrown (kyrc::Error) and leave dest untouched.
+// Converts a Windows bitmap, JPEG, PNG or WebP file into an uncompressed BMP file at dest,
+// streamed where the kind allows it. The kind is told by the file's first bytes, not by its
+// name. JPEG pictures are decoded with the program's settings (fast transform, block
+// smoothing) and turned upright by their EXIF orientation. Always a value: errors are thrown
+// (kyrc::Error; EInvalidGraphic for a file of no known kind) and leave dest untouched.
 std::optional<ConvertedPicture> ConvertToBitmapFile(const std::string& source,
                                                     const std::string& dest,
                                                     const ConvertOptions& options);
 
-// The kind ConvertToBitmapFile reads file as; nothing for a file it does not convert.
+// The kind of the picture in file as its first bytes tell it, whatever it is called; none for
+// no kind that is read. Throws EInOutError when the file cannot be opened.
 std::optional<TPictureKind> PictureKindOfFile(const std::string& file);
 
 class TConvBmp {

@@ -5,14 +5,10 @@
 #include <cstdint>
 
 #include "core/scale_mode.h"
+#include "platform/desktop_colour.h"
 
 namespace kyrc {
 
-struct RgbColour {
-    uint8_t red = 0;
-    uint8_t green = 0;
-    uint8_t blue = 0;
-};
 
 // A picture prepared for one monitor: exactly width x height pixels.
 struct PictureTarget {

@@ -14,6 +14,7 @@
 #include "picture/bitmap_orientation.h"
 #include "picture/jpeg_decoder_exif.h"
 #include "picture/picture_errors.h"
+#include "picture/picture_limits.h"
 
 namespace kyrc {
 namespace {
@@ -367,6 +368,10 @@ std::string UnsupportedKind(const Session& s) {
     if (s.err.pub.msg_code == JERR_OUT_OF_MEMORY) {
         throw EOutOfMemory(picture_text::kOutOfMemory);
     }
+    // Beyond libjpeg's own largest size: beyond ours too, and said as ours.
+    if (s.err.pub.msg_code == JERR_IMAGE_TOO_BIG) {
+        CheckPictureSize(s.cinfo.image_width, s.cinfo.image_height);
+    }
     // Once the data has run out, whatever libjpeg says next comes from the missing part.
     if (s.err.end_of_data) {
         throw EInvalidGraphic(FormatMessage1(picture_text::kJpegDamaged, s.err.end_message));
@@ -397,6 +402,8 @@ JpegDecoder::JpegDecoder(InputStream& stream, const JpegDecodeSettings& settings
     : s_(std::make_unique<Session>()) {
     if (!HeaderPhase(s_.get(), &stream, &settings)) ThrowDecodeError(*s_);
     const jpeg_decompress_struct& cinfo = s_->cinfo;
+    // The declared size, whatever the scale: a progressive picture holds its coefficients whole.
+    CheckPictureSize(cinfo.image_width, cinfo.image_height);
     if (cinfo.output_width > uint32_t(INT32_MAX) || cinfo.output_height > uint32_t(INT32_MAX)) {
         throw EInvalidGraphic(FormatMessage1(picture_text::kTooLarge, "JPEG"));
     }

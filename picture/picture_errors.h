@@ -32,8 +32,16 @@ inline const char* const kJpegUnsupported = "この形式のJPEGファイルに�
 inline const char* const kBitmapDamaged = "ビットマップファイルが壊れています: %s";
 inline const char* const kBitmapUnsupported = "この形式のビットマップファイルは読めません: %s";
 inline const char* const kTooLarge = "画像が大きすぎます (%s)";
+// The numbers are those of picture_limits.h.
+inline const char* const kPictureTooLarge =
+    "画像が大きすぎます (%s ピクセル。読めるのは一辺 16384 ピクセル、"
+    "全体で 2億5600万ピクセルまでです)";
 inline const char* const kUnknownKind =
     "画像ファイルの種類が分かりません (BMP、JPEG、PNG、WebP のどれでもありません)";
+inline const char* const kPngDamaged = "PNGファイルが壊れています: %s";
+inline const char* const kWebpDamaged = "WebPファイルが壊れています: %s";
+inline const char* const kWebpUnsupported = "この形式のWebPファイルには対応していません: %s";
+inline const char* const kDataEnds = "データが途中で終わっています";
 inline const char* const kOutOfMemory = "画像を読み込むためのメモリが足りません";
 inline const char* const kCannotOpen = "ファイルを開けません: %s";
 inline const char* const kCannotWrite = "ファイルに書き込めません: %s";

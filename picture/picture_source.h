@@ -4,15 +4,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "picture/bitmap.h"
 #include "picture/jpeg_decoder.h"
 #include "picture/picture_stream.h"
+#include "platform/desktop_colour.h"
 
 namespace kyrc {
 
-enum TPictureKind : uint8_t { pkBitmap = 0, pkJpeg = 1 };
+enum TPictureKind : uint8_t { pkBitmap = 0, pkJpeg = 1, pkPng = 2, pkWebp = 3 };
 
 class PictureSource {
 public:
@@ -41,7 +43,11 @@ public:
 
 // How the decoders are to decode.
 struct DecodeOptions {
-    bool eight_bit = false;  // JPEG: 236 colours, ordered dither; else full colour
+    // 236 colours asked, ordered dither (PNG and WebP: the cube of 8-bit JPEG output); else
+    // full colour.
+    bool eight_bit = false;
+    // PNG and WebP: what shows through transparent parts.
+    RgbColour background;
     // Bitmaps larger than this as a file are refused before anything is allocated.
     uint64_t limit = kMaxBitmapFileBytes;
 };
@@ -52,6 +58,17 @@ struct DecodeOptions {
 // or damaged headers.
 std::unique_ptr<PictureSource> OpenPictureSource(InputStream& stream, TPictureKind kind,
                                                  const DecodeOptions& options);
+
+// Bytes that the kind must be told from: "BM", FF D8 FF, the PNG signature, "RIFF....WEBP".
+constexpr size_t kPictureKindBytes = 12;
+
+// The kind whose signature data (the first bytes of a file) starts with; none when it is no
+// kind we read or is too short to tell.
+std::optional<TPictureKind> PictureKindOf(const uint8_t* data, size_t size);
+
+// The source for the picture in stream, of the kind its first bytes tell, whatever the file is
+// called. Throws EInvalidGraphic for data of no known kind, else as the kind's own source.
+std::unique_ptr<PictureSource> OpenPictureSource(InputStream& stream, const DecodeOptions& options);
 
 // The same for a JPEG with the given decoding settings.
 std::unique_ptr<PictureSource> OpenJpegSource(InputStream& stream,

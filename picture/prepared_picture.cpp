@@ -172,8 +172,11 @@ void ReadPictureSize(InputStream& stream, TPictureKind kind, int32_t* width, int
     *height = turned ? decoder.Width() : decoder.Height();
 }
 
-std::unique_ptr<PictureSource> OpenPlainSource(InputStream& stream, TPictureKind kind) {
-    if (kind != pkJpeg) return OpenPictureSource(stream, kind, DecodeOptions());
+std::unique_ptr<PictureSource> OpenPlainSource(InputStream& stream, TPictureKind kind,
+                                               RgbColour background) {
+    DecodeOptions decode;
+    decode.background = background;
+    if (kind != pkJpeg) return OpenPictureSource(stream, kind, decode);
     return StartJpeg(std::make_unique<JpegDecoder>(stream, ScalingSettings()));
 }
 
@@ -181,7 +184,9 @@ std::unique_ptr<PictureSource> OpenScaledSource(InputStream& stream, TPictureKin
                                                 const PictureTarget& target) {
     CheckBitmapSize(target.width, target.height, 24, kMaxBitmapFileBytes);
     if (kind == pkJpeg) return ScaledJpeg(stream, target);
-    std::unique_ptr<PictureSource> source = OpenPictureSource(stream, kind, DecodeOptions());
+    DecodeOptions decode;
+    decode.background = target.background;
+    std::unique_ptr<PictureSource> source = OpenPictureSource(stream, kind, decode);
     const FitPlacement placement = FitPicture(source->Width(), source->Height(), target);
     auto scaled = std::make_unique<ScaledSource>(std::move(source), placement.source,
                                                  placement.width, placement.height);

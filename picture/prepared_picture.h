@@ -26,7 +26,9 @@ std::unique_ptr<PictureSource> OpenScaledSource(InputStream& stream, TPictureKin
                                                 const PictureTarget& target);
 
 // The picture of stream as it is (a JPEG in full colour, upright).
-std::unique_ptr<PictureSource> OpenPlainSource(InputStream& stream, TPictureKind kind);
+// background: under the transparent parts of a PNG or WebP picture.
+std::unique_ptr<PictureSource> OpenPlainSource(InputStream& stream, TPictureKind kind,
+                                               RgbColour background = RgbColour());
 
 // The picture's size as it is shown (a JPEG's turned upright), from its headers only.
 // Throws as OpenPictureSource.

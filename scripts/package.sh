@@ -16,8 +16,17 @@ for arch in i686 x86_64; do
         [ -f "$dist/$arch/$f" ] || { echo "package: $dist/$arch/$f is missing (make dist)" >&2; exit 1; }
     done
 done
-jpeg_src=$(ls -d "$build"/deps/src/libjpeg-turbo-*/ 2>/dev/null | head -n 1)
-[ -n "$jpeg_src" ] || { echo "package: no libjpeg-turbo source under $build/deps/src" >&2; exit 1; }
+# The decoders' sources, unpacked by scripts/build-deps.sh, hold their licences.
+source_of() {
+    local d
+    d=$(ls -d "$build"/deps/src/$1-*/ 2>/dev/null | head -n 1)
+    [ -n "$d" ] || { echo "package: no $1 source under $build/deps/src" >&2; exit 1; }
+    echo "$d"
+}
+jpeg_src=$(source_of libjpeg-turbo)
+zlib_src=$(source_of zlib)
+png_src=$(source_of libpng1.6)
+webp_src=$(source_of libwebp)
 
 # Text for Notepad: UTF-8 with a byte order mark, CR LF line ends.
 notepad_text() {
@@ -33,6 +42,10 @@ rm "$stage/readme.utf8"
 # The file names here are the ones the uninstaller removes.
 notepad_text "$jpeg_src/LICENSE.md" > "$stage/common/LICENSES/libjpeg-turbo-LICENSE.txt"
 notepad_text "$jpeg_src/README.ijg" > "$stage/common/LICENSES/libjpeg-turbo-README-ijg.txt"
+notepad_text "$zlib_src/LICENSE" > "$stage/common/LICENSES/zlib-LICENSE.txt"
+notepad_text "$png_src/LICENSE" > "$stage/common/LICENSES/libpng-LICENSE.txt"
+notepad_text "$webp_src/COPYING" > "$stage/common/LICENSES/libwebp-COPYING.txt"
+notepad_text "$webp_src/PATENTS" > "$stage/common/LICENSES/libwebp-PATENTS.txt"
 notepad_text /usr/share/doc/mingw-w64-common/copyright > "$stage/common/LICENSES/mingw-w64-runtime.txt"
 notepad_text /usr/share/doc/gcc-mingw-w64-base/copyright > "$stage/common/LICENSES/gcc-runtime.txt"
 # The picture of the setup's first and last page: sky, hills and the program's icon.

@@ -14,7 +14,6 @@
 namespace kyrc {
 namespace {
 
-constexpr const char* kUnknownKind = "この形式の画像ファイルには対応していません: %s";
 
 int32_t Mod(int64_t a, int32_t m) {
     const int64_t r = a % m;
@@ -120,7 +119,7 @@ void WriteFreeArea(const std::vector<Piece>& pieces, int32_t width, int32_t heig
 std::unique_ptr<PictureSource> OpenMonitorPicture(const MonitorPicture& monitor,
                                                   const ComposeOptions& options) {
     const std::optional<TPictureKind> kind = PictureKindOfFile(monitor.picture);
-    if (!kind) throw EInvalidGraphic(FormatMessage1(kUnknownKind, monitor.picture));
+    if (!kind) throw EInvalidGraphic(picture_text::kUnknownKind);
     auto stream = std::make_unique<FileInputStream>(monitor.picture);
     const int32_t w = monitor.bounds.Width(), h = monitor.bounds.Height();
     PictureTarget target;
@@ -130,12 +129,15 @@ std::unique_ptr<PictureSource> OpenMonitorPicture(const MonitorPicture& monitor,
     target.background = options.background;
     std::unique_ptr<PictureSource> source;
     if (monitor.style == wpTile) {
-        source = std::make_unique<TiledSource>(OpenPlainSource(*stream, *kind), w, h);
-    } else if (monitor.style == wpStretch || options.scale) {
+        source = std::make_unique<TiledSource>(
+            OpenPlainSource(*stream, *kind, options.background), w, h);
+    } else if (monitor.style == wpStretch) {
+        // Only a centred-and-stretched result is scaled; a centred one keeps its size.
         target.mode = options.scale.value_or(ScaleMode::Stretch);
         source = OpenScaledSource(*stream, *kind, target);
     } else {
-        std::unique_ptr<PictureSource> plain = OpenPlainSource(*stream, *kind);
+        std::unique_ptr<PictureSource> plain =
+            OpenPlainSource(*stream, *kind, options.background);
         const int32_t x = (w - plain->Width()) / 2, y = (h - plain->Height()) / 2;
         source = std::make_unique<FramedSource>(std::move(plain), w, h, x, y, options.background);
     }
@@ -228,16 +230,23 @@ ComposedDesktop ComposeDesktop(const std::vector<MonitorPicture>& monitors,
 
 TWpStyle ChooseMonitorStyle(const std::string& picture, const StyleSettings& settings,
                             const DisplayRect& monitor) {
-    if (settings.tile || settings.center || PictureKindOfFile(picture) != pkJpeg) {
-        return ChooseStyle(picture, settings, monitor);
+    if (settings.tile || settings.center) return ChooseStyle(picture, settings, monitor);
+    // A bitmap by its header, as ChooseStyle reads it; the other kinds by their decoded size.
+    // What cannot be read counts as area 0.
+    std::optional<TPictureKind> kind;
+    try {
+        kind = PictureKindOfFile(picture);
+    } catch (const Error&) {
     }
+    if (!kind || *kind == pkBitmap) return ChooseStyle(picture, settings, monitor);
     int64_t area = 0;
     try {
         FileInputStream stream(picture);
         int32_t w = 0, h = 0;
-        ReadPictureSize(stream, pkJpeg, &w, &h);
+        ReadPictureSize(stream, *kind, &w, &h);
         area = int64_t(std::min(w, monitor.Width())) * std::min(h, monitor.Height());
-    } catch (const Error&) {}
+    } catch (const Error&) {
+    }
     return ChooseStyleForArea(area, settings, monitor);
 }
 

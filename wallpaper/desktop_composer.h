@@ -40,9 +40,10 @@ ComposedDesktop ComposeDesktop(const std::vector<MonitorPicture>& monitors,
                                const ComposeOptions& options, const std::string& dest,
                                size_t* failed = nullptr);
 
-// ChooseStyle for picture on one monitor, whatever its kind: a bitmap by its header as
-// ChooseStyle reads it, a JPEG by the size it is converted to (turned upright). A JPEG whose
-// header cannot be read counts as area 0, like an unreadable bitmap.
+// ChooseStyle for picture on one monitor, whatever its kind (told by its first bytes): a bitmap
+// by its header as ChooseStyle reads it, the others by the size they are converted to (a JPEG
+// turned upright). A picture whose header cannot be read counts as area 0, like an unreadable
+// bitmap. Never throws.
 TWpStyle ChooseMonitorStyle(const std::string& picture, const StyleSettings& settings,
                             const DisplayRect& monitor);
 

@@ -43,11 +43,18 @@ bool ForceDirectories(FolderSystem& folders, const std::string& dir) {
 
 std::string PicturePreparer::PreparePicture(const std::string& picture,
                                             const PrepareSettings& settings) {
-    if (!TConvBmp::IsJpegFile(picture)) return picture;
+    if (!TConvBmp::IsJpegFile(picture)) {
+        // One that is gone goes to the writer, which refuses it as before; one the user may
+        // not read is refused here, not set without a word.
+        if (!LocalFileProbe().FileExists(picture)) return picture;
+        const std::optional<TPictureKind> kind = PictureKindOfFile(picture);
+        if (!kind || *kind == pkBitmap) return picture;
+    }
     if (!EnsureTempFolder(settings.temp_folder)) return std::string();
     const std::string target = JoinPath(settings.temp_folder, kTempBitmapName);
     ConvertOptions options;
     options.eight_bit = settings.jpeg_to8bit;
+    options.background = DesktopColour();
     ConvertToBitmapFile(picture, target, options);
     return target;
 }
@@ -59,6 +66,7 @@ std::string PicturePreparer::PrepareForMonitor(const std::string& picture,
     const std::string file = JoinPath(settings.temp_folder, kTempBitmapName);
     ConvertOptions options;
     options.eight_bit = settings.jpeg_to8bit;
+    options.background = target.background;
     options.target = target;
     if (!ConvertToBitmapFile(picture, file, options)) {
         throw EInvalidGraphic(picture_text::kUnknownKind);

@@ -41,17 +41,27 @@ constexpr const char* kTempFolderMessage =
 // level could not be made.
 bool ForceDirectories(FolderSystem& folders, const std::string& dir);
 
+// The desktop colour at the moment of a change (HKCU\Control Panel\Colors\Background).
+using DesktopColourFn = std::function<RgbColour()>;
+
 class PicturePreparer {
 public:
-    PicturePreparer(FolderSystem& folders, ShowMessageFn show_message)
-        : folders_(folders), show_message_(std::move(show_message)) {}
+    // desktop_colour: what lies under transparent parts and around a fitted picture; black
+    // when not given.
+    PicturePreparer(FolderSystem& folders, ShowMessageFn show_message,
+                    DesktopColourFn desktop_colour = DesktopColourFn())
+        : folders_(folders),
+          show_message_(std::move(show_message)),
+          desktop_colour_(std::move(desktop_colour)) {}
     virtual ~PicturePreparer() = default;
     PicturePreparer(const PicturePreparer&) = delete;
     PicturePreparer& operator=(const PicturePreparer&) = delete;
 
-    // The file for the wallpaper writer: picture itself unless it is a JPEG, then the converted
-    // temporary bitmap; "" when the temporary folder cannot be made. Conversion errors are
-    // thrown to the caller.
+    // The file for the wallpaper writer: the picture itself when it is a bitmap (or of a kind
+    // the program does not read, which the system may show), else the converted temporary
+    // bitmap: a JPEG by its name as before, and any JPEG, PNG or WebP picture by its first
+    // bytes. "" when the temporary folder cannot be made. Conversion errors, and a picture
+    // that cannot be opened for reading, are thrown to the caller.
     virtual std::string PreparePicture(const std::string& picture, const PrepareSettings& settings);
 
     // The picture, of any kind, prepared at the target's size (fit, fill or stretched) as the
@@ -75,9 +85,12 @@ public:
     // finished "WALL.BMP" stays: the desktop may be showing it.
     virtual void RemoveLeftover(const std::string& folder);
 
+    RgbColour DesktopColour() const { return desktop_colour_ ? desktop_colour_() : RgbColour(); }
+
 private:
     FolderSystem& folders_;
     ShowMessageFn show_message_;
+    DesktopColourFn desktop_colour_;
 };
 
 // Width x height from the bitmap header of file (height signed as stored), each clamped to the

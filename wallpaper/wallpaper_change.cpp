@@ -38,7 +38,7 @@ WallpaperChange::Desktop WallpaperChange::PrepareForPrimary(const ChangeRequest&
     target.height = primary.Height();
     target.mode = request.layout.scale;
     target.no_enlarge = request.layout.no_enlarge;
-    target.background = request.layout.background;
+    target.background = preparer_.DesktopColour();
     return Desktop{preparer_.PrepareForMonitor(request.pictures.front(), request.prepare, target),
                    wpCenter};
 }
@@ -57,7 +57,7 @@ WallpaperChange::Desktop WallpaperChange::Compose(const ChangeRequest& request, 
     ComposeOptions options;
     options.scale = request.layout.scale;
     options.no_enlarge = request.layout.no_enlarge;
-    options.background = request.layout.background;
+    options.background = preparer_.DesktopColour();
     options.eight_bit = request.prepare.jpeg_to8bit;
     size_t at = 0;
     Desktop desktop;

@@ -42,7 +42,6 @@ struct ChangeLayout {
     // picture prepared at the monitor's size by the program (Fit, Fill).
     ScaleMode scale = ScaleMode::Stretch;
     bool no_enlarge = false;  // fit and fill centre a smaller picture at its own size
-    RgbColour background;     // the desktop colour, where a picture leaves room
 };
 
 struct ChangeRequest {

@@ -32,7 +32,8 @@ done
 
 # ---- the portable zip and the texts in it ----
 licenses="LICENSES/gcc-runtime.txt LICENSES/libjpeg-turbo-LICENSE.txt
-LICENSES/libjpeg-turbo-README-ijg.txt LICENSES/mingw-w64-runtime.txt"
+LICENSES/libjpeg-turbo-README-ijg.txt LICENSES/mingw-w64-runtime.txt LICENSES/zlib-LICENSE.txt
+LICENSES/libpng-LICENSE.txt LICENSES/libwebp-COPYING.txt LICENSES/libwebp-PATENTS.txt"
 # Everything inside one folder named like the zip, so that unpacking makes no mess.
 folder=$name-$arch
 expected_zip=$(printf "$folder/%s\n" "" LICENSES/ KYRC.HLP KYRC.exe KyrcReg.exe Readme.txt \
@@ -84,7 +85,11 @@ grep -q '@VERSION@' "$readme" && fail "the readme still holds @VERSION@"
 grep -q 'LEGAL ISSUES' "$unpacked/LICENSES/libjpeg-turbo-README-ijg.txt" &&
     grep -q 'Modified (3-clause) BSD License' "$unpacked/LICENSES/libjpeg-turbo-LICENSE.txt" &&
     grep -q 'winpthreads' "$unpacked/LICENSES/mingw-w64-runtime.txt" &&
-    grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$unpacked/LICENSES/gcc-runtime.txt" ||
+    grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$unpacked/LICENSES/gcc-runtime.txt" &&
+    grep -q 'Jean-loup Gailly and Mark Adler' "$unpacked/LICENSES/zlib-LICENSE.txt" &&
+    grep -q 'PNG Reference Library License' "$unpacked/LICENSES/libpng-LICENSE.txt" &&
+    grep -q 'Copyright (c) 2010, Google Inc' "$unpacked/LICENSES/libwebp-COPYING.txt" &&
+    grep -q 'Additional IP Rights Grant' "$unpacked/LICENSES/libwebp-PATENTS.txt" ||
     fail "a licence text is not the one expected"
 note "ok: readme and licence texts"
 

@@ -190,7 +190,8 @@ TEST_F(ConvBmpWin, RefusesPicturesAbove2GiBBeforeAllocating) {
 
 #ifndef _WIN64
     // Linked large-address-aware, the 32-bit build gets the 4 GB of a 64-bit system: a
-    // picture just under the limit, 1.9 GB, is allocated and its missing pixels reported.
+    // bitmap just under the file limit, 1.9 GB, is allocated. Pictures that large are refused
+    // by their size now, but a resize may still ask for one.
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(GetModuleHandleW(nullptr));
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
         reinterpret_cast<const char*>(dos) + dos->e_lfanew);
@@ -207,15 +208,15 @@ TEST_F(ConvBmpWin, RefusesPicturesAbove2GiBBeforeAllocating) {
         ReadBitmap(large, bitmap);
         ADD_FAILURE() << "no error";
     } catch (const EInvalidGraphic& e) {
-        EXPECT_NE(std::string(e.what()).find("途中で終わっています"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("画像が大きすぎます"), std::string::npos);
     }
     EXPECT_TRUE(bitmap.Empty());
-
-    // A second one beside it does not fit: a clean memory error.
     Bitmap held;
     held.Allocate(int32_t(side), int32_t(side), 8);
-    MemoryInputStream again(bmp);
-    EXPECT_THROW(ReadBitmap(again, bitmap), EOutOfMemory);
+    EXPECT_FALSE(held.Empty());
+
+    // A second one beside it does not fit: a clean memory error.
+    EXPECT_THROW(bitmap.Allocate(int32_t(side), int32_t(side), 8), EOutOfMemory);
     EXPECT_TRUE(bitmap.Empty());
 #endif
 }

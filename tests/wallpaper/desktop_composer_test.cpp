@@ -141,6 +141,7 @@ TEST_F(ComposerTest, OneMonitorIsItsPreparedPicture) {
     std::vector<MonitorPicture> monitors = DesktopMonitors(displays);
     ASSERT_EQ(monitors.size(), 1u);
     monitors[0].picture = PictureFile("a.bmp", 333, 150, 1);
+    monitors[0].style = wpStretch;  // centred and stretched: what a scale mode scales
     ComposeOptions options;
     options.scale = ScaleMode::Fit;
     options.background = background;
@@ -180,6 +181,7 @@ TEST_F(ComposerTest, MonitorsLandWhereTheTiledBitmapShowsThem) {
                 monitors[i].picture = PictureFile("m" + std::to_string(i) + ".bmp",
                                                   int32_t(90 + 37 * i), int32_t(70 + 11 * i),
                                                   unsigned(i + 1));
+                monitors[i].style = wpStretch;
                 pictures.push_back(Prepared(monitors[i], mode));
             }
             ComposeOptions options;
@@ -273,6 +275,7 @@ TEST_F(ComposerTest, EightBitUsesTheFixedPalette) {
         shape.width = 64 + 20 * int(i);
         shape.height = 64;
         monitors[i].picture = dir / ("p" + std::to_string(i) + ".jpg");
+        monitors[i].style = wpStretch;
         test::WriteAll(monitors[i].picture, test::EncodeJpeg(shape));
         pictures.push_back(Prepared(monitors[i], ScaleMode::Fit, true, black));
     }
@@ -297,6 +300,7 @@ TEST_F(ComposerTest, MemoryStaysBelowOneMonitorsPicture) {
     for (size_t i = 0; i < monitors.size(); ++i) {
         monitors[i].picture = PictureFile("p" + std::to_string(i) + ".bmp", 1600, 1000,
                                           unsigned(i));
+        monitors[i].style = wpStretch;
     }
     ComposeOptions options;
     options.scale = ScaleMode::Fill;
@@ -318,8 +322,8 @@ TEST_F(ComposerTest, AFailingPictureLeavesTheDestination) {
     monitors[1].picture = dir / "missing.jpg";
     test::WriteAll(dir / "WALL.BMP", test::Bytes{1, 2, 3});
     EXPECT_THROW(ComposeDesktop(monitors, ComposeOptions(), dir / "WALL.BMP"), EInOutError);
-    monitors[1].picture = PictureFile("b.bmp", 20, 20, 2) + ".txt";
-    std::filesystem::copy_file(dir / "b.bmp", monitors[1].picture);
+    monitors[1].picture = dir / "b.txt";  // of no kind that is read, whatever its name
+    test::WriteAll(monitors[1].picture, test::Bytes{'n', 'o', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
     EXPECT_THROW(ComposeDesktop(monitors, ComposeOptions(), dir / "WALL.BMP"), EInvalidGraphic);
     EXPECT_EQ(test::ReadAll(dir / "WALL.BMP"), (test::Bytes{1, 2, 3}));
     EXPECT_FALSE(std::filesystem::exists(dir / "WALL.BMP.~tmp"));
