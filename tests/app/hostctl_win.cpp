@@ -36,6 +36,8 @@
 //   hostctl listen CLASS SECONDS           a window of CLASS that prints the WM_DISPLAYCHANGE
 //                                          it gets ("displaychange BPP WxH") and ends then,
 //                                          or fails after SECONDS
+//   hostctl fullscreen SECONDS             a borderless window over the primary monitor in
+//                                          the foreground; prints "shown"
 // Numbers are decimal or 0x hex. Exit status: 0 done, 1 timed out or not found, 2 usage.
 #include <windows.h>
 
@@ -372,6 +374,41 @@ int Listen(const wchar_t* cls, const wchar_t* seconds) {
     return 1;
 }
 
+LRESULT CALLBACK FullScreenProc(HWND window, UINT msg, WPARAM wparam, LPARAM lparam) {
+    if (msg == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcW(window, msg, wparam, lparam);
+}
+
+// A borderless window over the whole primary monitor in the foreground, as a game or a
+// presentation has it, for the given seconds (or until closed).
+int FullScreen(const wchar_t* seconds) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &FullScreenProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = L"KyrcTestFullScreen";
+    if (!RegisterClassW(&wc)) return 1;
+    const HWND window = CreateWindowExW(0, wc.lpszClassName, L"full screen", WS_POPUP, 0, 0,
+                                        GetSystemMetrics(SM_CXSCREEN),
+                                        GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                                        wc.hInstance, nullptr);
+    if (!window) return 1;
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    std::printf("shown\n");
+    std::fflush(stdout);
+    const DWORD until = GetTickCount() + static_cast<DWORD>(Number(seconds) * 1000);
+    MSG msg;
+    while (static_cast<LONG>(GetTickCount() - until) < 0) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return 0;
+            DispatchMessageW(&msg);
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -397,9 +434,10 @@ int wmain(int argc, wchar_t** argv) {
     if (mode == L"displaychange" && argc == 3) return DisplayChange(argv[2]);
     if (mode == L"monitors" && argc == 2) return Monitors();
     if (mode == L"listen" && argc == 4) return Listen(argv[2], argv[3]);
+    if (mode == L"fullscreen" && argc == 3) return FullScreen(argv[2]);
     std::fprintf(stderr,
                  "usage: hostctl post|count|wait|gone|tray|windows|front|box|hotkey|"
                  "center|page|ok|hold|repeat|ping|handles|procwindows|list|"
-                 "displaychange|monitors|listen ...\n");
+                 "displaychange|monitors|listen|fullscreen ...\n");
     return 2;
 }

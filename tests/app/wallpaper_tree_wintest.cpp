@@ -311,9 +311,11 @@ TEST(WallpaperListBuild, PostsToTheWindowAndKeepsTheListUnderLocalAppData) {
     std::cout << "list cache: " << cache << "\n";
     ASSERT_GT(cache.size(), 30u);
     EXPECT_EQ(cache.substr(cache.size() - 22), "\\ZADAzirodo\\list.cache");
+    // The folder is made by the first list kept there, not by asking for the path.
     const std::string folder = cache.substr(0, cache.size() - 11);
-    EXPECT_NE(GetFileAttributesW(Widen(folder).c_str()), INVALID_FILE_ATTRIBUTES);
     DeleteFileW(Widen(cache).c_str());
+    RemoveDirectoryW(Widen(folder).c_str());
+    EXPECT_EQ(GetFileAttributesW(Widen(folder).c_str()), INVALID_FILE_ATTRIBUTES);
 
     TempTree tree;
     tree.Folder("w");
@@ -336,6 +338,8 @@ TEST(WallpaperListBuild, PostsToTheWindowAndKeepsTheListUnderLocalAppData) {
     EXPECT_LT(window.progress[0], window.progress[1]);
     EXPECT_LE(window.progress[1], 520u);
 
+    EXPECT_NE(GetFileAttributesW(Widen(folder).c_str()), INVALID_FILE_ATTRIBUTES);
+
     // The next start finds the kept list still holding, and the build then confirms it.
     WallpaperListSnapshot kept;
     ASSERT_TRUE(ReadWallpaperListCache(cache, kept));
@@ -353,7 +357,9 @@ TEST(WallpaperListBuild, PostsToTheWindowAndKeepsTheListUnderLocalAppData) {
     Sleep(20);
     tree.File("w\\new.bmp");
     EXPECT_FALSE(SnapshotStillHolds(kept, UserLocaleCollation().name, sources, dir));
+    // The prefix as it was, for the tests of the folder that come after.
     DeleteFileW(Widen(cache).c_str());
+    RemoveDirectoryW(Widen(folder).c_str());
 }
 
 }  // namespace
