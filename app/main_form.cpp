@@ -18,6 +18,12 @@ const char* const kNoStartPictureTip = "起動時の壁紙が指定されてい�
 const char* const kNoPanicPictureTip = "パニック壁紙が指定されていません";
 const char* const kNoPreviousTip = "前の壁紙はありません";
 const char* const kBuildingListTip = "壁紙リスト作成中… ";
+const char* const kNoFolderBalloon =
+    "壁紙のフォルダが設定されていないため、壁紙を変えられません（クリックで設定を開きます）。";
+const char* const kNoPictureBalloon =
+    "壁紙のフォルダに表示する種類の画像がないため、壁紙を変えられません（クリックで設定を開きます）。";
+const char* const kUnreadableBalloon =
+    "壁紙のフォルダの画像がどれも読み込めないため、壁紙を変えられません（クリックで設定を開きます）。";
 
 namespace {
 
@@ -54,6 +60,7 @@ TKyrcMainForm::TKyrcMainForm(const MainFormParts& parts)
     : settings_(parts.settings),
       change_(parts.change),
       stop_sources_(parts.stop_sources),
+      clock_(parts.clock),
       windows_(parts.windows),
       services_(parts.services),
       excluded_(parts.excluded),
@@ -132,6 +139,7 @@ void TKyrcMainForm::StartUpChange() {
     }
     if (pictures.empty() || pictures.front().empty()) {
         Tip(TrayTip(automatic ? kNoPictureTip : kNoStartPictureTip));
+        if (automatic) SayIfListEmpty();
         return;
     }
     const ChangeResult result = Change(ChangeReason::StartUp, pictures, automatic,
@@ -234,8 +242,10 @@ void TKyrcMainForm::RunChange(int tag, bool may_build) {
         }
     }
     const PictureSet pictures = NextPictures();
+    const bool forced = tag == kForceTag;
     if (pictures.empty()) {
         Tip(TrayTip(kNoPictureTip));
+        if (forced) SayIfListEmpty();
         return;
     }
     const bool splash = settings_.SplashCheck.Checked();
@@ -246,6 +256,7 @@ void TKyrcMainForm::RunChange(int tag, bool may_build) {
     // A picture that cannot be converted goes like one that cannot be set; a folder that
     // cannot be made, or a value that cannot be written, is no fault of the picture's.
     DropFailed(pictures, result);
+    NoteFailures(pictures, result, forced);
     if (result.Set()) {
         Shown(pictures);
         Tip(TrayTip(ExtractFileName(pictures.front())));
@@ -259,7 +270,14 @@ void TKyrcMainForm::ContentsPopClick() { windows_.ShowHelpContents(); }
 
 void TKyrcMainForm::About2Click() { windows_.ShowAbout(); }
 
-void TKyrcMainForm::UpdateListPopClick() { RebuildList(); }
+void TKyrcMainForm::UpdateListPopClick() {
+    RebuildList();
+    if (chooser_.IsBuilding()) {
+        say_when_built_ = true;
+    } else {
+        SayIfListEmpty();
+    }
+}
 
 void TKyrcMainForm::ListUpPopClick() {
     windows_.ShowWallpaperList(chooser_.List().Items(), chooser_.CurrentWallpaper());

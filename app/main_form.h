@@ -45,6 +45,13 @@ extern const char* const kNoPreviousTip;
 // While the list is being built: the text, then the count of pictures found so far.
 extern const char* const kBuildingListTip;
 
+// Why a change found nothing to show, said in a balloon from the tray icon.
+extern const char* const kNoFolderBalloon;
+extern const char* const kNoPictureBalloon;
+extern const char* const kUnreadableBalloon;
+// At most one such balloon in this long.
+constexpr uint32_t kBalloonQuietMs = 60000;
+
 // The four tray pictures.
 enum class TrayPicture { NormalIcon, SuspendIcon, OldIcon, OldIconX };
 
@@ -75,6 +82,9 @@ public:
 
     // The black curtain of the panic.
     virtual void ShowCurtain(bool visible) = 0;
+
+    // A balloon from the tray icon with one sentence; a click on it opens the settings.
+    virtual void ShowBalloon(const std::string& text) = 0;
 
     // Ends the program once the message loop is back.
     virtual void CloseMainForm() = 0;
@@ -175,6 +185,14 @@ private:
     // The state to go on from, after a change that showed pictures.
     void KeepState();
     void Tip(const std::string& tip);
+    // The balloon saying why there is nothing to show: no folder, no picture of a kind that
+    // is shown, or every picture unreadable. Not while the user is busy in full screen, and
+    // not twice within a minute.
+    void SayNothingToShow(const char* reason);
+    void SayIfListEmpty();
+    // The pictures a change failed on since the last one shown; when every picture of the list
+    // has failed, the user is told (say: the change was asked for by the user).
+    void NoteFailures(const PictureSet& pictures, const ChangeResult& result, bool say);
     void StartUpChange();
     // A change of one picture with the style settings of its source: by size from the
     // basic pages, or a page's given style.
@@ -207,6 +225,7 @@ private:
     SettingsHolder& settings_;
     WallpaperChange& change_;
     StopConditionSources& stop_sources_;
+    const Clock& clock_;
     AppWindows& windows_;
     MainFormServices& services_;
     ExcludedPictures& excluded_;
@@ -218,6 +237,10 @@ private:
     std::string data_folder_;
     FolderSystem& folders_;
     std::string tip_;          // the tip that a finished list build gives back
+    bool said_ = false;        // a balloon was shown at said_at_
+    uint32_t said_at_ = 0;     // milliseconds since midnight
+    bool say_when_built_ = false;  // the list build under way was asked for by the user
+    std::vector<std::string> failed_;  // pictures failed since the last one shown
     bool first_build_ = true;  // no list built in this run yet
     bool resume_pending_ = true;
     bool start_pending_ = false;  // the start-up change waits for the list

@@ -61,6 +61,7 @@ void TKyrcMainForm::ResumeOnce() {
 void TKyrcMainForm::RebuildList() {
     const bool first = first_build_;
     first_build_ = false;
+    failed_.clear();
     if (!chooser_.Background()) {
         chooser_.BuildWallpaperList();
         if (first) ResumeOnce();
@@ -94,6 +95,8 @@ void TKyrcMainForm::WallpaperListReady() {
         if (start) StartUpChange();
         if (tag >= 0) RunChange(tag, false);
         if (!start && tag < 0 && ended) services_.SetTrayTip(tip_);
+        if (ended && say_when_built_) SayIfListEmpty();
+        if (ended) say_when_built_ = false;
     }
     if (failed) Report(failed);
 }
@@ -160,6 +163,44 @@ void TKyrcMainForm::ExcludePopClick(size_t monitor) {
     }
     Timer1Timer(kForceTag);
     if (unsaved) Report(unsaved);
+}
+
+void TKyrcMainForm::SayNothingToShow(const char* reason) {
+    const uint32_t now = clock_.MillisecondsSinceMidnightUtc();
+    constexpr uint32_t kDay = 24u * 60u * 60u * 1000u;
+    if (said_ && (now + kDay - said_at_) % kDay < kBalloonQuietMs) return;
+    if (stop_sources_.FullScreenProgramRuns()) return;
+    said_ = true;
+    said_at_ = now;
+    services_.ShowBalloon(reason);
+}
+
+void TKyrcMainForm::SayIfListEmpty() {
+    if (!chooser_.List().Empty()) return;
+    const std::vector<std::string>& folders = settings_.FolderListBox.Items();
+    const bool any = std::any_of(folders.begin(), folders.end(),
+                                 [](const std::string& f) { return !f.empty(); });
+    SayNothingToShow(any ? kNoPictureBalloon : kNoFolderBalloon);
+}
+
+void TKyrcMainForm::NoteFailures(const PictureSet& pictures, const ChangeResult& result,
+                                 bool say) {
+    if (result.Set()) {
+        failed_.clear();
+        return;
+    }
+    if (!result.PictureAtFault()) return;
+    if (result.outcome == ChangeOutcome::PictureFailed) {
+        if (result.failed < pictures.size()) failed_.push_back(pictures[result.failed]);
+    } else {
+        failed_.insert(failed_.end(), pictures.begin(), pictures.end());
+    }
+    // Failures empty the list, which is then built anew with the same pictures.
+    const std::vector<std::string>& list = chooser_.List().Items();
+    const bool all = !list.empty() && std::all_of(list.begin(), list.end(), [this](const auto& p) {
+        return std::find(failed_.begin(), failed_.end(), p) != failed_.end();
+    });
+    if (all && say) SayNothingToShow(kUnreadableBalloon);
 }
 
 }  // namespace kyrc

@@ -107,6 +107,7 @@ void Win32MainForm::CreateComponents() {
     // Started at logon the taskbar may not be there yet: the icon follows when it is.
     TrayIcon1->SetWaitForTaskbar(true);
     TrayIcon1->OnDblClick = [this](TComponent&) { form_.TrayIcon1DblClick(); };
+    TrayIcon1->OnBalloonClick = [this](TComponent&) { form_.SettingPopClick(); };
     TrayIcon1->SetVisible(true);
 }
 
@@ -259,6 +260,10 @@ void Win32MainForm::SetHotkey(HotkeySlot slot, uint16_t shortcut) {
                          : slot == HotkeySlot::SuspendKey ? SuspendKey
                                                           : PreviousKey;
     key->SetHotkey(shortcut);
+}
+
+void Win32MainForm::ShowBalloon(const std::string& text) {
+    TrayIcon1->ShowBalloon(kAppTitle, text);
 }
 
 void Win32MainForm::ShowCurtain(bool visible) {

@@ -75,6 +75,7 @@ private:
     void EnableSuspendPop(bool enabled) override;
     void SetHotkey(HotkeySlot slot, uint16_t shortcut) override;
     void ShowCurtain(bool visible) override;
+    void ShowBalloon(const std::string& text) override;
     void CloseMainForm() override;
 
     HINSTANCE instance_;

@@ -42,7 +42,8 @@ public:
 
 class FixedClock : public Clock {
 public:
-    std::uint32_t MillisecondsSinceMidnightUtc() const override { return 12345; }
+    std::uint32_t MillisecondsSinceMidnightUtc() const override { return now; }
+    std::uint32_t now = 12345;
 };
 
 // Records every action of the form, its windows, the stop conditions, the preparation and the
@@ -105,6 +106,10 @@ public:
         if (refused.count(slot)) throw EInvalidOperation("Ctrl+Alt+Pは設定できません");
     }
     void ShowCurtain(bool visible) override { log.push_back(visible ? "curtain" : "uncurtain"); }
+    void ShowBalloon(const std::string& text) override { balloons.push_back(text); }
+    std::vector<std::string> balloons;
+    bool busy = false;  // a full-screen program runs
+    bool FullScreenProgramRuns() override { return busy; }
     void CloseMainForm() override { log.push_back("close"); }
 
     // AppWindows
@@ -856,6 +861,51 @@ TEST_F(MainFormTest, ResumeGoesOnWhereTheLastRunStood) {
     EXPECT_EQ(run(true), "C:\\Pics\\a.bmp");  // start-up c.jpg after b.bmp, then a.bmp
     EXPECT_EQ(run(false), "C:\\Pics\\b.bmp");  // off: from the start again
     EXPECT_FALSE(std::filesystem::exists(JoinPath(data.Path(), "list.cache")));
+}
+
+TEST_F(MainFormTest, NothingToShowIsSaidInABalloonWithTheReason) {
+    form.ApplySettings();
+    // No folder: a forced change says so.
+    settings.FolderListBox.SetItems({});
+    form.UpdateListPopClick();
+    EXPECT_EQ(services.balloons, std::vector<std::string>{kNoFolderBalloon});
+    form.Timer1Timer(kForceTag);  // within the minute: no second balloon
+    EXPECT_EQ(services.balloons.size(), 1u);
+    EXPECT_EQ(services.tip, TrayTip(kNoPictureTip));
+
+    // A folder without a picture of the kinds shown, a minute later.
+    clock.now += kBalloonQuietMs;
+    settings.FolderListBox.SetItems({"C:\\Pics"});
+    folders.files["C:\\Pics\\"] = {"a.gif", "b.txt"};
+    form.UpdateListPopClick();
+    ASSERT_EQ(services.balloons.size(), 2u);
+    EXPECT_EQ(services.balloons.back(), kNoPictureBalloon);
+
+    // Timed changes never say it; a full-screen program keeps it quiet.
+    clock.now += kBalloonQuietMs;
+    form.Timer1Timer(kTimerTag);
+    EXPECT_EQ(services.balloons.size(), 2u);
+    services.busy = true;
+    form.Timer1Timer(kForceTag);
+    EXPECT_EQ(services.balloons.size(), 2u);
+    services.busy = false;
+
+    // Every picture unreadable: forced changes go round the list, then say it.
+    folders.files["C:\\Pics\\"] = {"a.bmp", "b.bmp"};
+    form.UpdateListPopClick();
+    services.set_ok = false;
+    form.Timer1Timer(kForceTag);
+    EXPECT_EQ(services.balloons.size(), 2u);  // one of two failed
+    form.Timer1Timer(kForceTag);
+    ASSERT_EQ(services.balloons.size(), 3u);
+    EXPECT_EQ(services.balloons.back(), kUnreadableBalloon);
+
+    // Pictures shown again: nothing more is said.
+    services.set_ok = true;
+    clock.now += kBalloonQuietMs;
+    form.Timer1Timer(kForceTag);
+    form.UpdateListPopClick();
+    EXPECT_EQ(services.balloons.size(), 3u);
 }
 
 TEST(MainFormRules, MenuCaptionsShowTheirHotkeys) {
