@@ -17,6 +17,8 @@ const char* const kTempFolderTip = "テンポラリフォルダが作成でき�
 const char* const kNoStartPictureTip = "起動時の壁紙が指定されていません";
 const char* const kNoPanicPictureTip = "パニック壁紙が指定されていません";
 const char* const kNoPreviousTip = "前の壁紙はありません";
+const char* const kSkippedPictureText = "次の画像は読み込めないため、飛ばしました。";
+const char* const kUnreadPictureText = "次の画像を読み込めませんでした。";
 const char* const kBuildingListTip = "壁紙リスト作成中… ";
 const char* const kNoFolderBalloon =
     "壁紙のフォルダが設定されていないため、壁紙を変えられません（クリックで設定を開きます）。";
@@ -145,7 +147,7 @@ void TKyrcMainForm::StartUpChange() {
     const ChangeResult result = Change(ChangeReason::StartUp, pictures, automatic,
                                        settings_.GetStartStyle(), settings_.GetStartScale());
     if (result.Refused()) {
-        ExplainRefusal(result);
+        ExplainRefusal(result, pictures);
         return;
     }
     if (result.Set()) Shown(pictures);
@@ -170,12 +172,18 @@ void TKyrcMainForm::EndSession(bool ending) {
         // No picture: the next session keeps the wallpaper it has.
         const ChangeResult result = Change(ChangeReason::End, pictures, automatic,
                                            settings_.GetEndStyle(), settings_.GetEndScale());
-        if (result.Refused()) ExplainRefusal(result);
+        if (result.Refused()) ExplainRefusal(result, pictures);
     }
     services_.CloseMainForm();
 }
 
-void TKyrcMainForm::ExplainRefusal(const ChangeResult& result) {
+void TKyrcMainForm::ExplainRefusal(const ChangeResult& result, const PictureSet& pictures,
+                                   bool skipped) {
+    if (result.outcome == ChangeOutcome::PictureFailed && result.failed < pictures.size()) {
+        Report(Error(std::string(skipped ? kSkippedPictureText : kUnreadPictureText) + "\n" +
+                     pictures[result.failed] + "\n\n" + result.Reason()));
+        return;
+    }
     if (result.error) {
         Report(result.error);
         return;
@@ -261,7 +269,7 @@ void TKyrcMainForm::RunChange(int tag, bool may_build) {
         Shown(pictures);
         Tip(TrayTip(ExtractFileName(pictures.front())));
     }
-    if (result.Refused()) ExplainRefusal(result);
+    if (result.Refused()) ExplainRefusal(result, pictures, true);
 }
 
 void TKyrcMainForm::SettingPopClick() { windows_.ShowSettings(); }
@@ -336,7 +344,7 @@ void TKyrcMainForm::TrayIcon1DblClick() {
     }
     if (black) services_.ShowCurtain(false);
     if (result.error) {
-        Report(result.error);
+        ExplainRefusal(result, {picture});
         return;
     }
     if (settings_.PSuspendCheck.Checked()) SuspendTimer();

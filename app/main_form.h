@@ -42,6 +42,9 @@ extern const char* const kTempFolderTip;
 extern const char* const kNoStartPictureTip;
 extern const char* const kNoPanicPictureTip;
 extern const char* const kNoPreviousTip;
+// The box for a picture that cannot be read; its path and what its reader said follow.
+extern const char* const kSkippedPictureText;
+extern const char* const kUnreadPictureText;
 // While the list is being built: the text, then the count of pictures found so far.
 extern const char* const kBuildingListTip;
 
@@ -205,7 +208,9 @@ private:
     // Takes out of the list the picture a change failed on.
     void DropFailed(const PictureSet& pictures, const ChangeResult& result);
     // The tip and the box for a change refused before or while writing.
-    void ExplainRefusal(const ChangeResult& result);
+    // A picture that failed is named, and whether it was skipped (it left the list).
+    void ExplainRefusal(const ChangeResult& result, const PictureSet& pictures = PictureSet(),
+                        bool skipped = false);
     // A change that showed pictures: they are the ones shown now, and the newest of the
     // history.
     void Shown(const PictureSet& pictures);

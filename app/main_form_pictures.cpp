@@ -128,7 +128,7 @@ void TKyrcMainForm::DisplaysChanged() {
         shown_ = pictures;
         placement_ = asked_;
     }
-    if (result.Refused()) ExplainRefusal(result);
+    if (result.Refused()) ExplainRefusal(result, pictures);
 }
 
 // Stepping back shows what was shown before and leaves the list where it stands.
@@ -143,7 +143,7 @@ void TKyrcMainForm::PreviousPopClick() {
         shown_ = *previous;
         Tip(TrayTip(ExtractFileName(previous->front())));
     }
-    if (result.Refused()) ExplainRefusal(result);
+    if (result.Refused()) ExplainRefusal(result, *previous);
 }
 
 void TKyrcMainForm::OpenFolderPopClick(size_t monitor) {

@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 
 #include "picture/bitmap_dither.h"
+#include "picture/decoder_messages.h"
 #include "picture/bitmap_orientation.h"
 #include "picture/jpeg_decoder_exif.h"
 #include "picture/picture_errors.h"
@@ -350,7 +351,7 @@ std::string UnsupportedKind(const Session& s) {
         if ((value >= 0xC5 && value <= 0xC7) || (value >= 0xCD && value <= 0xCF)) {
             return "階層型 (hierarchical) 圧縮";
         }
-        return s.err.message;
+        return JpegMessageText(code);
     case JERR_UNKNOWN_MARKER:
         if (value == 0xDE || value == 0xDF) return "階層型 (hierarchical) 圧縮";
         return std::string();
@@ -358,7 +359,7 @@ std::string UnsupportedKind(const Session& s) {
         return "算術符号化";
     case JERR_CONVERSION_NOTIMPL:
     case JERR_NOT_COMPILED:
-        return s.err.message;
+        return JpegMessageText(code);
     default:
         return std::string();
     }
@@ -374,11 +375,12 @@ std::string UnsupportedKind(const Session& s) {
     }
     // Once the data has run out, whatever libjpeg says next comes from the missing part.
     if (s.err.end_of_data) {
-        throw EInvalidGraphic(FormatMessage1(picture_text::kJpegDamaged, s.err.end_message));
+        throw EInvalidGraphic(FormatMessage1(picture_text::kJpegDamaged, picture_text::kDataEnds));
     }
     const std::string kind = UnsupportedKind(s);
     if (!kind.empty()) throw EInvalidGraphic(FormatMessage1(picture_text::kJpegUnsupported, kind));
-    throw EInvalidGraphic(FormatMessage1(picture_text::kJpegDamaged, s.err.message));
+    throw EInvalidGraphic(
+        FormatMessage1(picture_text::kJpegDamaged, JpegMessageText(s.err.pub.msg_code)));
 }
 
 // Data of several scans that ended before its end marker: complete only when every
@@ -412,7 +414,7 @@ JpegDecoder::JpegDecoder(InputStream& stream, const JpegDecodeSettings& settings
     if (cinfo.quantize_colors) components = 1;
     if (cinfo.output_components != components) {
         throw EInvalidGraphic(
-            FormatMessage1(picture_text::kJpegDamaged, "unexpected colour layout"));
+            FormatMessage1(picture_text::kJpegDamaged, "想定外の色の並びです"));
     }
     CheckBitmapSize(cinfo.output_width, cinfo.output_height, BitCount(), limit);
 }
@@ -447,7 +449,7 @@ void JpegDecoder::Start() {
     }
     if (!StartPhase(&s)) ThrowDecodeError(s);
     if (s.buffered && s.err.end_of_data && !ScansComplete(s)) {
-        throw EInvalidGraphic(FormatMessage1(picture_text::kJpegDamaged, s.err.end_message));
+        throw EInvalidGraphic(FormatMessage1(picture_text::kJpegDamaged, picture_text::kDataEnds));
     }
     if (s.dither) {
         s.palette = s.dither->Palette();

@@ -1,3 +1,4 @@
+#include "picture/decoder_messages.h"
 #include "picture/png_decoder.h"
 
 #include <csetjmp>
@@ -105,7 +106,7 @@ bool EndPhase(Session* s) {
     if (std::strstr(s.message, "ut of memory") || std::strstr(s.message, "nsufficient memory")) {
         throw EOutOfMemory(picture_text::kOutOfMemory);
     }
-    throw EInvalidGraphic(FormatMessage1(picture_text::kPngDamaged, s.message));
+    throw EInvalidGraphic(FormatMessage1(picture_text::kPngDamaged, PngMessageText(s.message)));
 }
 
 }  // namespace
@@ -133,7 +134,7 @@ PngSource::PngSource(InputStream& stream, const DecodeOptions& options)
     CheckBitmapSize(s.width, s.height, s.finisher->BitCount(), options.limit);
     const size_t row_bytes = s.finisher->InputBytes();
     if (png_get_rowbytes(s.png, s.info) != row_bytes) {
-        throw EInvalidGraphic(FormatMessage1(picture_text::kPngDamaged, "unexpected row layout"));
+        throw EInvalidGraphic(FormatMessage1(picture_text::kPngDamaged, "想定外の行の並びです"));
     }
     if (s.passes == 1) {
         if (!s.finisher->Direct()) s.scratch.resize(row_bytes);

@@ -401,7 +401,8 @@ TEST_F(MainFormTest, ConversionErrorClosesSplashDropsThePictureAndShowsOneBox) {
     form.Timer1Timer(kForceTag);
     const std::vector<std::string> expected = {"splash 2", "prepare C:\\Pics\\a.bmp",
                                                "splash closed",
-                                               "error JPEGファイルが壊れています"};
+                                               std::string("error ") + kSkippedPictureText +
+                                                   "\nC:\\Pics\\a.bmp\n\nJPEGファイルが壊れています"};
     EXPECT_EQ(services.log, expected);
     EXPECT_EQ(chooser.List().IndexOf("C:\\Pics\\a.bmp"), -1);  // like one that cannot be set
     EXPECT_EQ(services.tip, "before");
@@ -426,7 +427,9 @@ TEST_F(MainFormTest, NoSecondErrorBoxWhileOneIsOpen) {
         form.Timer1Timer(kTimerTag);  // d.bmp
     };
     form.Timer1Timer(kTimerTag);
-    EXPECT_EQ(services.boxes, std::vector<std::string>{"error JPEGファイルが壊れています"});
+    EXPECT_EQ(services.boxes,
+              std::vector<std::string>{std::string("error ") + kSkippedPictureText +
+                                       "\nC:\\Pics\\a.jpg\n\nJPEGファイルが壊れています"});
     EXPECT_TRUE(services.Logged("set C:\\Pics\\d.bmp 1"));  // the changer kept going
     EXPECT_EQ(chooser.List().Count(), 2);                     // a.jpg and b.jpg dropped
     EXPECT_EQ(chooser.List().IndexOf("C:\\Pics\\c.jpg"), 0);
@@ -577,8 +580,9 @@ TEST_F(MainFormTest, PanicErrorLiftsCurtainFirstAndDoesNotSuspend) {
     services.throw_on_prepare = "bad.jpg";
     services.log.clear();
     form.TrayIcon1DblClick();
-    const std::vector<std::string> expected = {"curtain", "prepare bad.jpg", "uncurtain",
-                                               "error JPEGファイルが壊れています"};
+    const std::vector<std::string> expected = {
+        "curtain", "prepare bad.jpg", "uncurtain",
+        std::string("error ") + kUnreadPictureText + "\nbad.jpg\n\nJPEGファイルが壊れています"};
     EXPECT_EQ(services.log, expected);
     EXPECT_EQ(services.interval, 600001u);
 

@@ -272,9 +272,10 @@ TEST_F(ConvBmpTest, BadInputIsRefusedAndTheOldDestinationKept) {
     corrupt[corrupt.size() / 2 + 40] = 0xD9;
     struct Case { const char* what; Bytes data; const char* text; };
     const Case cases[] = {
-        {"truncated", Bytes(good.begin(), good.begin() + long(good.size() * 2 / 3)), "Premature"},
-        {"header only", Bytes(good.begin(), good.begin() + 200), "Premature"},
-        {"not a JPEG", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0}, "Not a JPEG file"},
+        {"truncated", Bytes(good.begin(), good.begin() + long(good.size() * 2 / 3)),
+         "途中で終わっています"},
+        {"header only", Bytes(good.begin(), good.begin() + 200), "途中で終わっています"},
+        {"not a JPEG", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0}, "JPEG ファイルではありません"},
         {"empty", Bytes{}, "JPEGファイルが壊れています"},
         {"corrupt data", corrupt, "JPEGファイルが壊れています"},
         {"too large", huge, "画像が大きすぎます"},
@@ -392,7 +393,7 @@ TEST_F(ConvBmpTest, MissingEndMarkerIsAcceptedOnlyAfterCompleteData) {
             conv.ConvertToFile(source, dest);
             ADD_FAILURE() << "no error";
         } catch (const EInvalidGraphic& e) {
-            EXPECT_NE(std::string(e.what()).find("Premature end of JPEG file"), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find("データが途中で終わっています"), std::string::npos)
                 << e.what();
         }
         EXPECT_FALSE(std::filesystem::exists(dest));

@@ -163,7 +163,7 @@ TEST_F(ConvertByContent, TheConverterComponentStillGoesByExtension) {
         conv.ConvertToFile(dir / "a.jpg", dir / "out.bmp");
         ADD_FAILURE() << "no error";
     } catch (const EInvalidGraphic& e) {
-        EXPECT_NE(std::string(e.what()).find("Not a JPEG file"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("JPEG ファイルではありません"), std::string::npos) << e.what();
     }
 }
 

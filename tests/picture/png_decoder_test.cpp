@@ -245,7 +245,7 @@ TEST_F(PngDecoderTest, CutAndDamagedFilesAreRefused) {
 
         Bytes crc = good;
         crc[iend - 1] ^= 0x40;  // the last byte of the image data's CRC
-        ExpectRefused(crc, "CRC", kind + "image data with a wrong CRC");
+        ExpectRefused(crc, "検査値", kind + "image data with a wrong CRC");
         Bytes inflate = good;
         inflate[idat + 8] = 0x12;  // not a zlib header; CRC made to match
         test::FixChunkCrc(inflate, idat);
@@ -253,7 +253,7 @@ TEST_F(PngDecoderTest, CutAndDamagedFilesAreRefused) {
         Bytes header = good;
         header[8 + 8 + 9] = 7;  // colour type 7 in IHDR
         test::FixChunkCrc(header, 8);
-        ExpectRefused(header, "IHDR", kind + "colour type 7");
+        ExpectRefused(header, "ヘッダー", kind + "colour type 7");
 
         for (const size_t end : {iend, iend + 6}) {
             SCOPED_TRACE(kind + "end missing");
@@ -276,7 +276,7 @@ TEST_F(PngDecoderTest, CutAndDamagedFilesAreRefused) {
     filter.insert(filter.end(), chunk.begin(), chunk.end());
     const Bytes iend = test::MakeChunk("IEND", {});
     filter.insert(filter.end(), iend.begin(), iend.end());
-    ExpectRefused(filter, "filter", "unknown filter");
+    ExpectRefused(filter, "壊れています", "unknown filter");
 }
 
 }  // namespace
