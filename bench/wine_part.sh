@@ -74,14 +74,16 @@ hostctl wait MinimalTray 30 >/dev/null || { echo "startup: no desktop" >&2; exit
 wall=$drive/kyrctmp/WALL.BMP
 folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
 mkdir -p "$drive/local-few" "$drive/local-many"
-# start_once FOLDER OUT: KYRC.exe's time to WALL.BMP with BmpPath FOLDER, appended to OUT.
+# start_once FOLDER OUT [RESUME]: KYRC.exe's time to WALL.BMP with BmpPath FOLDER, appended to
+# OUT; RESUME 1 turns on going on after a restart, which keeps the list between runs.
 # Each folder has a local application data of its own, as if each were another user's who
 # starts with the same settings every time: what the program keeps there between runs
 # belongs to that folder.
 start_once() {
     wine reg add 'HKCU\Software\QAV Soft\KYRC\Standard' /v BmpPath /d "$1;" /f >/dev/null 2>&1
-    wine reg add "$folders" /v 'Local AppData' /t REG_EXPAND_SZ /d "C:\\local-${1#C:\\}" /f \
-        >/dev/null 2>&1
+    wine reg add 'HKCU\Software\QAV Soft\KYRC\Standard' /v Resume /d "${3:-0}" /f >/dev/null 2>&1
+    wine reg add "$folders" /v 'Local AppData' /t REG_EXPAND_SZ \
+        /d "C:\\local-${1#C:\\}${3:+-kept}" /f >/dev/null 2>&1
     rm -f "$wall"
     local t=$work/one
     rm -f "$t"
@@ -105,10 +107,14 @@ trap 'rm -rf "$work"' EXIT
 bare_once "$work/warm"
 start_once 'C:\few' "$work/warm"
 start_once 'C:\many' "$work/warm"
+start_once 'C:\few' "$work/warm" 1
+start_once 'C:\many' "$work/warm" 1
 for ((i = 0; i < runs; i++)); do
     bare_once "$work/bare"
     start_once 'C:\few' "$work/few"
     start_once 'C:\many' "$work/many"
+    start_once 'C:\few' "$work/few-kept" 1
+    start_once 'C:\many' "$work/many-kept" 1
 done
 hostctl post MinimalTray 0x0010 0 0 >/dev/null || true
 wait "$keeper" || true
@@ -120,6 +126,8 @@ stats() {
 read -r b0 b1 b2 <<< "$(stats "$work/bare")"
 read -r f0 f1 f2 <<< "$(stats "$work/few")"
 read -r m0 m1 m2 <<< "$(stats "$work/many")"
+read -r g0 g1 g2 <<< "$(stats "$work/few-kept")"
+read -r k0 k1 k2 <<< "$(stats "$work/many-kept")"
 echo "== KYRC.exe start-up to the first wallpaper written, under Wine, $runs runs interleaved"
 echo "   1920x1080 JPEG, 24-bit; times in ms min/median/max, process start included"
 awk -v b0="$b0" -v b1="$b1" -v b2="$b2" -v f0="$f0" -v f1="$f1" -v f2="$f2" -v m0="$m0" \
@@ -134,6 +142,16 @@ awk -v b0="$b0" -v b1="$b1" -v b2="$b2" -v f0="$f0" -v f1="$f1" -v f2="$f2" -v m
     # (under Wine the first window of a process brings up the X11 driver).
     printf "   %-38s %7.1f ms  = %.2f x the bare conversion\n",
         "20,000 files over 10 pictures (medians)", m1 - f1, (m1 - f1) / b1 }'
+# With the list kept between runs (Resume on), as a user who goes on after a restart starts.
+awk -v b1="$b1" -v g0="$g0" -v g1="$g1" -v g2="$g2" -v k0="$k0" -v k1="$k1" -v k2="$k2" 'BEGIN {
+    printf "   %-38s %7.1f/%7.1f/%7.1f  ratio %.2f\n", "kept list, folder of 10 pictures",
+        g0, g1, g2, g1 / b1
+    r = k1 / b1
+    printf "   %-38s %7.1f/%7.1f/%7.1f  ratio %.2f (target <= 3: %s)\n",
+        "kept list, folder of 20,000 files", k0, k1, k2, r, r <= 3 ? "met" : "NOT met"
+    e = (k1 - g1) / b1
+    printf "   %-38s %7.1f ms  = %.2f x the bare conversion (target <= 0.4: %s)\n",
+        "kept list, 20,000 over 10 (medians)", k1 - g1, e, e <= 0.4 ? "met" : "NOT met" }'
 # Where the larger folder's cost lies: the directory read itself, the name test, the sorted list.
 echo "   the 20,000-file folder inside one process (kyrc-bench folder), three runs:"
 wine "$bin/kyrc-bench.exe" folder 'C:\many' 3 | tr -d '\r' | sed 's/^/     /'
