@@ -27,7 +27,7 @@ shot tray_tip
 xdotool click 3 sleep 1.5
 shot tray_menu
 # The help item, second in the menu, opens its submenu; a click on the desktop closes both.
-xdotool mousemove 950 604 sleep 1.5
+xdotool mousemove 950 556 sleep 1.5
 shot tray_menu_help
 xdotool mousemove 400 300 click 1 sleep 0.5
 
@@ -57,6 +57,11 @@ xdotool key ctrl+alt+f sleep 2
 shot forced_change
 xdotool mousemove 1012 752 sleep 2
 shot forced_change_tip
+# With a picture shown, the way back: the menu's items for it are enabled.
+xdotool click 3 sleep 1.5
+shot tray_menu_shown
+xdotool mousemove 400 300 click 1 sleep 0.5
+xdotool mousemove 1012 752 sleep 0.5
 
 # Quit through the real menu: its last item.
 xdotool click 3 sleep 1.5
