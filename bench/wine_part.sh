@@ -73,7 +73,7 @@ hostctl wait MinimalTray 30 >/dev/null || { echo "startup: no desktop" >&2; exit
 
 wall=$drive/kyrctmp/WALL.BMP
 folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
-mkdir -p "$drive/local-few" "$drive/local-many"
+mkdir -p "$drive/local-few" "$drive/local-many" "$drive/local-few-kept" "$drive/local-many-kept"
 # start_once FOLDER OUT [RESUME]: KYRC.exe's time to WALL.BMP with BmpPath FOLDER, appended to
 # OUT; RESUME 1 turns on going on after a restart, which keeps the list between runs.
 # Each folder has a local application data of its own, as if each were another user's who
@@ -85,6 +85,9 @@ start_once() {
     wine reg add "$folders" /v 'Local AppData' /t REG_EXPAND_SZ \
         /d "C:\\local-${1#C:\\}${3:+-kept}" /f >/dev/null 2>&1
     rm -f "$wall"
+    # Only the kept list is measured: without the state the start-up change shows the first
+    # picture again (the folder's other files are empty).
+    rm -f "$drive/local-${1#C:\\}-kept/ZADAzirodo/state.txt"
     local t=$work/one
     rm -f "$t"
     "$native" startup "$wall" 60000 wine "$bin/KYRC.exe" > "$t" &
