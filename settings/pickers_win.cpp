@@ -49,12 +49,17 @@ void LoadPreview(HWND hook, Preview& preview, const std::wstring& path) {
             text = std::to_wstring(preview.width) + L" x " + std::to_wstring(preview.height) +
                    L" ビットマップ";
         }
-    } else if (EndsWithNoCase(path, L".jpg") || EndsWithNoCase(path, L".jpeg")) {
+    } else {
+        const wchar_t* kind = EndsWithNoCase(path, L".jpg") || EndsWithNoCase(path, L".jpeg")
+                                  ? L"JPEGｲﾒｰｼﾞ "
+                              : EndsWithNoCase(path, L".png")  ? L"PNGｲﾒｰｼﾞ "
+                              : EndsWithNoCase(path, L".webp") ? L"WebPｲﾒｰｼﾞ "
+                                                               : nullptr;
         WIN32_FILE_ATTRIBUTE_DATA data{};
-        if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        if (kind && GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
             const unsigned long long size =
                 (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-            text = L"JPEGｲﾒｰｼﾞ " + std::to_wstring((size + 1023) / 1024) + L" KB";
+            text = kind + std::to_wstring((size + 1023) / 1024) + L" KB";
         }
     }
     SetDlgItemTextW(hook, kPreviewText, text.c_str());
@@ -157,9 +162,10 @@ bool BrowseForFolder(HWND owner, const std::string& title, std::string& path) {
 
 bool OpenPictureFile(HWND owner, const std::string& title, std::string& path) {
     static const wchar_t kFilter[] =
-        L"画像ﾌｧｲﾙ\0*.bmp;*.dib;*.jpg;*.jpeg\0"
+        L"画像ﾌｧｲﾙ\0*.bmp;*.dib;*.jpg;*.jpeg;*.png;*.webp\0"
         L"ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)\0*.bmp;*.dib\0"
-        L"JPEGｲﾒｰｼﾞ(*.jpg; *.jpeg)\0*.jpg;*.jpeg\0";
+        L"JPEGｲﾒｰｼﾞ(*.jpg; *.jpeg)\0*.jpg;*.jpeg\0"
+        L"PNG・WebPｲﾒｰｼﾞ(*.png; *.webp)\0*.png;*.webp\0";
     std::vector<wchar_t> file(32768, L'\0');
     const std::wstring previous = Widen(path);
     std::copy_n(previous.begin(), std::min(previous.size(), file.size() - 1), file.begin());
