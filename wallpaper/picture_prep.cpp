@@ -5,9 +5,10 @@
 #include <cstdio>
 
 #include "core/paths.h"
+#include "core/text.h"
 #include "picture/conv_bmp.h"
-#include "wallpaper/desktop_composer.h"
 #include "picture/picture_errors.h"
+#include "wallpaper/desktop_composer.h"
 
 namespace kyrc {
 namespace {
@@ -19,6 +20,13 @@ bool IsRoot(const std::string& dir) {
     if (std::all_of(dir.begin(), dir.end(), IsSeparator)) return true;
     return dir.size() <= 3 && dir.size() >= 2 && dir[1] == ':' &&
            (dir.size() == 2 || IsSeparator(dir[2]));
+}
+
+// PNG and WebP files are always decoded here, never handed to the system: one so named that
+// holds no picture of a known kind is a damaged file.
+bool IsPngOrWebpName(const std::string& file_name) {
+    const std::string ext = UpperAscii(ExtractFileExt(file_name));
+    return ext == ".PNG" || ext == ".WEBP";
 }
 
 int32_t Get32(const unsigned char* p) {
@@ -48,7 +56,11 @@ std::string PicturePreparer::PreparePicture(const std::string& picture,
         // not read is refused here, not set without a word.
         if (!LocalFileProbe().FileExists(picture)) return picture;
         const std::optional<TPictureKind> kind = PictureKindOfFile(picture);
-        if (!kind || *kind == pkBitmap) return picture;
+        if (kind == pkBitmap) return picture;
+        if (!kind) {
+            if (IsPngOrWebpName(picture)) throw EInvalidGraphic(picture_text::kUnknownKind);
+            return picture;  // any other file goes to the system as it always did
+        }
     }
     if (!EnsureTempFolder(settings.temp_folder)) return std::string();
     const std::string target = JoinPath(settings.temp_folder, kTempBitmapName);

@@ -177,6 +177,31 @@ TEST_F(PicturePrepTest, PreparePicture) {
     EXPECT_THROW(prep.PreparePicture(bad, {false, temp}), EInvalidGraphic);
 }
 
+TEST_F(PicturePrepTest, TextUnderAPictureNameIsRefusedOnlyForTheKindsReadHere) {
+    LocalFolderSystem folders;
+    PicturePreparer prep(folders, nullptr);
+    const std::string temp = dir / "tmp/kyrc";
+    const struct {
+        const char* name;
+        bool refused;
+    } cases[] = {{"t.webp", true},
+                 {"t.PNG", true},
+                 {"t.bmp", false},
+                 {"t.gif", false},
+                 {"t.png.txt", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir / c.name;
+        test::WriteAll(file, Bytes{'t', 'e', 'x', 't', ' ', 'o', 'n', 'l', 'y', '\r', '\n'});
+        if (c.refused) {
+            EXPECT_THROW(prep.PreparePicture(file, {false, temp}), EInvalidGraphic);
+        } else {
+            EXPECT_EQ(prep.PreparePicture(file, {false, temp}), file);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp));
+}
+
 TEST_F(PicturePrepTest, PreparePictureWithoutTempFolderGivesEmptyPath) {
     RefusingFolders folders;
     int messages = 0;
