@@ -137,8 +137,9 @@ shown=$(md5sum < "$wall_unix")
 force
 if wait_boxes 1 15; then
     text=$(hostctl box ZADAzirodo)
-    expected='画像ファイルの種類が分かりません (BMP、JPEG、PNG、WebP のどれでもありません)'
-    [ "$text" = "$expected" ] && note "ok: on: f.webp, a text file, gives the box naming why" ||
+    expected=$'次の画像は読み込めないため、飛ばしました。\nC:\\kinds\\f.webp\n\n'
+    expected+='画像ファイルの種類が分かりません (BMP、JPEG、PNG、WebP のどれでもありません)'
+    [ "$text" = "$expected" ] && note "ok: on: f.webp, a text file, gives the box naming it and why" ||
         fail "on: the box for f.webp says '$text'"
 else
     fail "on: f.webp gave no box ($(boxes))"
