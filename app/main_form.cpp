@@ -405,6 +405,19 @@ void TKyrcMainForm::ExcludePopClick(size_t monitor) {
     if (unsaved) Report(unsaved);
 }
 
+void TKyrcMainForm::TakeBackPicture(const std::string& picture) {
+    try {
+        if (!excluded_.Remove(picture)) return;
+    } catch (const std::exception&) {
+        // The file still holds it, so it stays excluded here too; writing that may fail again.
+        try {
+            excluded_.Add(picture);
+        } catch (const std::exception&) {}
+        throw;
+    }
+    RebuildList();
+}
+
 void TKyrcMainForm::SettingPopClick() { windows_.ShowSettings(); }
 
 void TKyrcMainForm::ContentsPopClick() { windows_.ShowHelpContents(); }
