@@ -415,7 +415,12 @@ void TKyrcMainForm::TakeBackPicture(const std::string& picture) {
         } catch (const std::exception&) {}
         throw;
     }
-    RebuildList();
+    // Taken back whatever the build brings: its error is the list's, not the take-back's.
+    try {
+        RebuildList();
+    } catch (const std::exception& e) {
+        Report(e);
+    }
 }
 
 void TKyrcMainForm::SettingPopClick() { windows_.ShowSettings(); }
