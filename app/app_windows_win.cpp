@@ -18,9 +18,10 @@ Win32AppWindows::~Win32AppWindows() = default;
 void Win32AppWindows::CreateSettingForm(SettingsHolder& holder, Registry& registry,
                                         const SystemFolders& folders,
                                         std::function<void()> apply_settings,
-                                        bool app_check_available) {
+                                        bool app_check_available, ExcludedPictureSource excluded) {
     TSettingForm::Callbacks callbacks;
     callbacks.apply_settings = std::move(apply_settings);
+    callbacks.excluded = std::move(excluded);
     callbacks.show_help_contents = [] { kyrc::ShowHelpContents(); };
     callbacks.show_context = [](int context, POINT top_left) {
         ShowContextHelp(context, top_left);

@@ -29,10 +29,11 @@ public:
     void SetOwner(HWND owner) { owner_ = owner; }
 
     // The settings dialog's creation: it loads the store into the holder (a load error is
-    // shown). apply_settings is the main form's ApplySettings.
+    // shown). apply_settings is the main form's ApplySettings; excluded, the pictures its
+    // 表示しない壁紙 dialog shows and takes back.
     void CreateSettingForm(SettingsHolder& holder, Registry& registry,
                            const SystemFolders& folders, std::function<void()> apply_settings,
-                           bool app_check_available);
+                           bool app_check_available, ExcludedPictureSource excluded = {});
     // Destroys the settings dialog; only from the main loop, once the main form has closed
     // (an open dialog's loop must have ended) and before the holder goes.
     void ReleaseSettingForm();

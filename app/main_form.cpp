@@ -272,6 +272,24 @@ void TKyrcMainForm::RunChange(int tag, bool may_build) {
     if (result.Refused()) ExplainRefusal(result, pictures, true);
 }
 
+void TKyrcMainForm::TakeBackPicture(const std::string& picture) {
+    try {
+        if (!excluded_.Remove(picture)) return;
+    } catch (const std::exception&) {
+        // The file still holds it, so it stays excluded here too; writing that may fail again.
+        try {
+            excluded_.Add(picture);
+        } catch (const std::exception&) {}
+        throw;
+    }
+    // Taken back whatever the build brings: its error is the list's, not the take-back's.
+    try {
+        RebuildList();
+    } catch (const std::exception& e) {
+        Report(e);
+    }
+}
+
 void TKyrcMainForm::SettingPopClick() { windows_.ShowSettings(); }
 
 void TKyrcMainForm::ContentsPopClick() { windows_.ShowHelpContents(); }

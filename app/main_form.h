@@ -146,6 +146,10 @@ public:
     void PreviousPopClick();
     void OpenFolderPopClick(size_t monitor);
     void ExcludePopClick(size_t monitor);
+    // An excluded picture taken back: back in the wallpaper list at once. Throws the
+    // EInOutError of a file that cannot be written, and the picture then stays excluded, as
+    // the file still says.
+    void TakeBackPicture(const std::string& picture);
     // The pictures on the desktop now, the primary monitor's first; empty before the first
     // change of this run.
     const PictureSet& ShownPictures() const { return shown_; }

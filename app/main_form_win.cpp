@@ -60,8 +60,12 @@ Win32MainForm::Win32MainForm(HINSTANCE instance, Win32AppWindows& windows)
     CreateComponents();
 
     // ApplySettings' errors go to the dialog, which shows its hotkey page for them.
-    windows.CreateSettingForm(settings_, registry_, folders_, [this] { form_.ApplySettings(); },
-                              stop_sources_.ProcessSnapshotAvailable());
+    windows.CreateSettingForm(
+        settings_, registry_, folders_, [this] { form_.ApplySettings(); },
+        stop_sources_.ProcessSnapshotAvailable(),
+        ExcludedPictureSource{
+            [this] { return excluded_.List(); },
+            [this](const std::string& picture) { form_.TakeBackPicture(picture); }});
     // The list is read off this thread, its progress and end posted here.
     form_.Chooser().BuildInBackground(PostingBuildEvents(Handle()), WallpaperListCachePath());
 }

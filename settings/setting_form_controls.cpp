@@ -27,11 +27,13 @@ const std::vector<FormControl>& FormControls() {
     static const std::vector<FormControl> controls = {
         // BasePage
         {P1, "GroupBox1", Kind::Frame, "壁紙フォルダ（最大20）", 8, 4, 380, 142, 11, nullptr, 0},
-        {P1, "FolderListBox", Kind::List, "", 18, 22, 278, 94, 11, "GroupBox1", 0},
+        {P1, "FolderListBox", Kind::List, "", 18, 22, 278, 90, 11, "GroupBox1", 0},
         {P1, "AddBtn", Kind::Button, "追加(&P)", 304, 22, 74, 24, 11, "GroupBox1", 0},
         {P1, "DeleteBtn", Kind::Button, "削除(&D)", 304, 52, 74, 24, 11, "GroupBox1", 0},
-        {P1, "SubFoldersCheck", Kind::Check, "サブフォルダも含める(&S)", 18, 122, 278, 18, 10,
+        {P1, "SubFoldersCheck", Kind::Check, "サブフォルダも含める(&S)", 18, 120, 230, 18, 10,
          "GroupBox1", 0},
+        {P1, "ExcludedBtn", Kind::Button, "表示しない壁紙...", 262, 117, 116, 24, 10, "GroupBox1",
+         0},
         {P1, "GroupBox2", Kind::Frame, "自動変更間隔(&T)", 8, 150, 380, 86, 12, nullptr, 0},
         {P1, "TimeBar", Kind::Track, "", 14, 166, 262, 34, 12, "GroupBox2", 0},
         {P1, "TimeEdit", Kind::Spin, "", 282, 170, 52, 21, 12, "GroupBox2", 0},

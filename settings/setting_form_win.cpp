@@ -52,6 +52,7 @@ TSettingForm::TSettingForm(SettingsHolder& holder, Registry& registry, const Sys
     click("AppSetBtn", [this] {
         if (callbacks_.show_proc_check) callbacks_.show_proc_check();
     });
+    click("ExcludedBtn", [this] { ExcludedBtnClick(); });
 }
 
 TSettingForm::~TSettingForm() {
@@ -392,6 +393,12 @@ void TSettingForm::AddBtnClick() {
 }
 
 void TSettingForm::DeleteBtnClick() { holder_.DeleteSelectedFolder(); }
+
+void TSettingForm::ExcludedBtnClick() {
+    if (!callbacks_.excluded.list) return;
+    TExcludedForm form(callbacks_.excluded);
+    form.ShowModal(Handle());
+}
 
 void TSettingForm::TempBrowseBtnClick() {
     std::string path;

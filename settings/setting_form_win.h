@@ -19,6 +19,7 @@
 #include "platform/handles_win.h"
 #include "platform/system_folders.h"
 #include "platform/window_win.h"
+#include "settings/excluded_form_win.h"
 #include "settings/hotkey_field_win.h"
 #include "settings/setting_form_binding_win.h"
 #include "settings/setting_form_pages_win.h"
@@ -38,6 +39,9 @@ public:
         // the application's help (shell/help_win.h).
         std::function<void(int help_context)> show_topic;
         std::function<void()> show_proc_check;  // the monitored programs dialog, modal
+        // The pictures never to be shown again, for ExcludedBtn's dialog; without a list the
+        // button does nothing.
+        ExcludedPictureSource excluded;
         // The two pickers; empty ones use BrowseForFolder and OpenPictureFile
         // (settings/pickers_win.h).
         std::function<bool(HWND owner, const std::string& title, std::string& path)> browse_folder;
@@ -95,6 +99,7 @@ private:
 
     void AddBtnClick();
     void DeleteBtnClick();
+    void ExcludedBtnClick();
     void TempBrowseBtnClick();
     void PanicBrouseClick(const char* title, EditState& edit);
     void UpdateBtnClick();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "core/shortcut.h"
 #include "core/text.h"
 #include "core/memory_registry.h"
+#include "picture/picture_errors.h"
 #include "platform/displays.h"
 #include "wallpaper/picture_prep.h"
 #include "wallpaper/wallpaper_change.h"
@@ -211,11 +213,12 @@ public:
     std::set<std::string> gone;
 };
 
-// The form with its fakes; the desktop's stored wallpaper is C:\WINDOWS\old.bmp.
+// The form with its fakes; the desktop's stored wallpaper is C:\WINDOWS\old.bmp. The excluded
+// pictures are kept in excluded_folder's file, or in memory only.
 struct FormRig {
     FormRig(SettingsHolder& settings, const DirectoryEnumerator& folders, const Clock& clock,
-            const std::string& data_folder = "")
-        : excluded("", AsciiCollation(), local),
+            const std::string& data_folder = "", const std::string& excluded_folder = "")
+        : excluded(excluded_folder, AsciiCollation(), local),
           preparer(services),
           writer(registry, services),
           change(preparer, writer, displays),
@@ -230,7 +233,7 @@ struct FormRig {
     FakeServices services;
     FakeFiles files;
     LocalFolderSystem local;
-    ExcludedPictures excluded;  // in memory only
+    ExcludedPictures excluded;
     MemoryRegistry registry;
     FixedDisplays displays{1024, 768};
     FakePreparer preparer;
@@ -707,6 +710,49 @@ TEST_F(MainFormTest, AnExcludedPictureLeavesTheListForGoodAndAChangeFollows) {
     EXPECT_EQ(chooser.List().Count(), 2);
     EXPECT_EQ(chooser.List().IndexOf("C:\\Pics\\a.bmp"), -1);
     EXPECT_TRUE(services.boxes.empty());
+}
+
+TEST_F(MainFormTest, APictureTakenBackIsInTheListAtOnce) {
+    form.ApplySettings();
+    form.Timer1Timer(kForceTag);  // a.bmp
+    form.ExcludePopClick(0);
+    chooser.DropWallpaper("C:\\Pics\\c.jpg");
+    form.TakeBackPicture("C:\\Pics\\never.bmp");  // not excluded: the list stays as it is
+    EXPECT_EQ(chooser.List().Items(), (std::vector<std::string>{"C:\\Pics\\b.bmp"}));
+    form.TakeBackPicture("c:\\pics\\A.BMP");  // the same picture by the list's comparison
+    EXPECT_FALSE(rig.excluded.Contains("C:\\Pics\\a.bmp"));
+    EXPECT_EQ(chooser.List().Items(),
+              (std::vector<std::string>{"C:\\Pics\\a.bmp", "C:\\Pics\\b.bmp", "C:\\Pics\\c.jpg"}));
+    EXPECT_TRUE(services.boxes.empty());
+}
+
+// The file still lists a picture whose take-back it could not keep: so does the program.
+TEST_F(MainFormTest, ATakeBackThatCannotBeWrittenLeavesThePictureExcluded) {
+    test::TempDir data;
+    const std::string folder = data / "ZADAzirodo";
+    const std::string temp = JoinPath(folder, std::string(kExcludedFileName) + ".tmp");
+    FormRig kept(settings, folders, clock, "", folder);
+    kept.form.ApplySettings();
+    kept.form.Timer1Timer(kForceTag);  // a.bmp
+    kept.form.ExcludePopClick(0);
+    const auto in_file = [&] {
+        return ExcludedPictures(folder, AsciiCollation(), kept.local).List();
+    };
+    ASSERT_EQ(in_file(), (std::vector<std::string>{"C:\\Pics\\a.bmp"}));
+
+    std::filesystem::create_directory(temp);  // the temporary name taken: the write fails
+    std::ofstream(temp + "/inside") << "x";
+    EXPECT_THROW(kept.form.TakeBackPicture("C:\\Pics\\a.bmp"), EInOutError);
+    EXPECT_TRUE(kept.excluded.Contains("C:\\Pics\\a.bmp"));
+    EXPECT_EQ(kept.form.Chooser().List().IndexOf("C:\\Pics\\a.bmp"), -1);
+    kept.form.UpdateListPopClick();
+    EXPECT_EQ(kept.form.Chooser().List().IndexOf("C:\\Pics\\a.bmp"), -1) << "not at the next build";
+    EXPECT_EQ(in_file(), (std::vector<std::string>{"C:\\Pics\\a.bmp"}));
+
+    std::filesystem::remove_all(temp);
+    kept.form.TakeBackPicture("C:\\Pics\\a.bmp");
+    EXPECT_GE(kept.form.Chooser().List().IndexOf("C:\\Pics\\a.bmp"), 0);
+    EXPECT_TRUE(in_file().empty());
 }
 
 TEST_F(MainFormTest, APictureForEachMonitorTakesThatManyFromTheList) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Screenshots of every page of the settings dialog under Wine with Japanese fonts.
+# Screenshots of every page of the settings dialog and of its small dialogs under Wine with
+# Japanese fonts.
 # Usage: screenshots.sh OUT_DIR [BIN_DIR]  (KYRC_WINE_TEMPLATE: the template prefix;
 # BIN_DIR defaults to build/i686/bin of this source tree)
 set -uo pipefail
@@ -52,6 +53,17 @@ for page in 0 1 2 3 4 5 6; do
     fi
     wait "$demo_pid"
 done
+# The excluded pictures' dialog over a few of them, one selected.
+(cd "$bin" && exec wine dialog_demo.exe 8 6 2>>"$out/demo.log") &
+demo_pid=$!
+for _ in $(seq 1 40); do
+    xdotool search --name "表示しない壁紙" >/dev/null 2>&1 && break
+    sleep 0.25
+done
+sleep 1.5
+wid=$(xdotool search --name "表示しない壁紙" | head -1)
+import -window "${wid:-root}" "$out/8-ExcludedForm.png"
+wait "$demo_pid"
 # The picture open dialog with its preview of a bitmap.
 convert -size 160x100 gradient:blue-yellow BMP3:"$WINEPREFIX/drive_c/pic.bmp"
 (cd "$bin" && exec wine dialog_demo.exe 7 2>>"$out/demo.log") &

@@ -227,6 +227,7 @@ TEST_F(SettingFormTest, ShowsTheFormOnItsFirstPageWithTheCaptions) {
         {"Label11", "前の壁紙に戻す"},
         {"ArrayGroup3", "シャッフル(&S)"},
         {"AppSetBtn", "監視するｱﾌﾟﾘｹｰｼｮﾝの登録(&R)"},
+        {"ExcludedBtn", "表示しない壁紙..."},
         {"Com5", "COM&5"},
         {"Label6", "各機能を呼び出すホットキーを以下に指定してください"}};
     for (const auto& c : captions) EXPECT_EQ(Text(c.first), c.second) << c.first;
@@ -263,7 +264,8 @@ TEST_F(SettingFormTest, EnablingRulesFollowEveryClick) {
         std::vector<const char*> on, off;
     };
     const std::vector<Step> steps = {
-        {nullptr, {"AddBtn", "DeleteBtn", "TimeBar", "TimeEdit", "Label8", "AppCheck"},
+        {nullptr,
+         {"AddBtn", "DeleteBtn", "ExcludedBtn", "TimeBar", "TimeEdit", "Label8", "AppCheck"},
          {"UpdateBtn", "Label4", "Border", "Label5", "JpegTo8bit", "Label7", "TempFolderEdit",
           "TempBrowseBtn", "PStretchCheck", "StartAutoSet", "StartManSet", "StartGroupBox",
           "StartBmpEdit", "StartBmpBrouse", "STileRadio", "SCenterRadio", "SStretchCheck",
@@ -779,7 +781,7 @@ TEST_F(SettingFormTest, HelpButtonsAndContextHelp) {
         {"TimeBar", false, 12}, {"Label8", true, 12},    {"FolderListBox", false, 11},
         {"ArrayGroup1", false, 24}, {"PanicKey", false, 41}, {"Com3", false, 73},
         {"Label1", true, 0},    {"Label4", true, 0},     {"OKBtn", false, 0},
-        {"SStretchCheck", false, 52}, {"IconRadio2", false, 79}};
+        {"SStretchCheck", false, 52}, {"IconRadio2", false, 79}, {"ExcludedBtn", false, 10}};
     for (const auto& c : cases) {
         contexts.clear();
         context_points.clear();
