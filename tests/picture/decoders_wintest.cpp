@@ -24,23 +24,8 @@ using test::Bytes;
 using test::Rgb;
 using test::Rgba;
 
-Bytes Load(const std::string& path) {
-    Bytes bytes;
-    FileHandle f = OpenFile(path, "rb");
-    if (!f) return bytes;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    }
-    return bytes;
-}
-
-void Store(const std::string& path, const Bytes& bytes) {
-    FileHandle f = OpenFile(path, "wb");
-    ASSERT_TRUE(f) << path;
-    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f.get()), bytes.size());
-}
+Bytes Load(const std::string& path) { return test::ReadAll(path); }
+void Store(const std::string& path, const Bytes& bytes) { test::WriteAll(path, bytes); }
 
 class DecodersWin : public ::testing::Test {
 protected:

@@ -16,6 +16,8 @@
 
 #include <jpeglib.h>
 
+#include "platform/local_files.h"
+
 namespace kyrc {
 namespace test {
 
@@ -243,14 +245,24 @@ inline ParsedBmp ParseBmp(const Bytes& b) {
     return bmp;
 }
 
+// Whole files on UTF-8 paths, through the program's own file layer (the W API on Windows).
 inline Bytes ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    Bytes bytes;
+    FileHandle f = OpenFile(path, "rb");
+    if (!f) return bytes;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    return bytes;
 }
 
 inline void WriteAll(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    FileHandle f = OpenFile(path, "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) {
+        throw std::runtime_error("cannot write " + path);
+    }
 }
 
 // Byte offset of the first SOF marker's height field, to forge large dimensions.
