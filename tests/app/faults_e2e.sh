@@ -164,6 +164,15 @@ still_marked "empty folder: the start-up change leaves the desktop"
 hostctl repeat TKyrcMainForm $WM_COMMAND $cmd_force 0 3 || fail "empty folder: forced changes"
 still_marked "empty folder: forced changes leave the desktop"
 [ "$(boxes)" = 0 ] || fail "empty folder: a box came"
+# The balloon that says so opens the settings when it is clicked (the shell's notification).
+hostctl post KyrcTrayCallback $WM_TRAYNOTIFY 1 0x0405
+if hostctl wait '#32770' 10; then
+    note "ok: empty folder: a click on the balloon opens the settings"
+    hostctl post '#32770' $WM_CLOSE 0 0
+    hostctl gone '#32770' 10 || fail "empty folder: the settings did not close"
+else
+    fail "empty folder: the balloon's click opened no settings"
+fi
 quit "empty folder"
 
 fresh_store '[HKEY_CURRENT_USER\Software\QAV Soft\KYRC\Standard]' '"BmpPath"="C:\\jpegs;"' \
