@@ -27,9 +27,10 @@
 //   hostctl handles CLASS                  prints the system handles of the window's process
 //   hostctl procwindows CLASS              prints how many top-level windows its process has
 //   hostctl list CLASS                     lists them: class, visible, rectangle, title
-//   hostctl displaychange CLASS            posts WM_DISPLAYCHANGE as the system sends it after
+//   hostctl displaychange CLASS [BPP W H]  posts WM_DISPLAYCHANGE as the system sends it after
 //                                          a layout change: the bits per pixel, the primary
-//                                          monitor's width and height
+//                                          monitor's width and height (asked of the system
+//                                          unless given)
 //   hostctl monitors                       lists the monitors in the system's order: device,
 //                                          rectangle, "work" and work area, "primary"; then
 //                                          "virtual" and the virtual screen
@@ -309,14 +310,25 @@ int ProcWindows(const wchar_t* cls, bool list) {
     return 0;
 }
 
-int DisplayChange(const wchar_t* cls) {
+// With the values given, nothing of the display is asked: a process that starts just after
+// the layout changed may hang in Wine's first query of the new layout.
+int DisplayChange(const wchar_t* cls, const wchar_t* bpp = nullptr, const wchar_t* width = nullptr,
+                  const wchar_t* height = nullptr) {
     const HWND window = FindWindowW(cls, nullptr);
     if (!window) return 1;
-    const HDC screen = GetDC(nullptr);
-    const int bits = GetDeviceCaps(screen, BITSPIXEL);
-    ReleaseDC(nullptr, screen);
-    return PostMessageW(window, WM_DISPLAYCHANGE, static_cast<WPARAM>(bits),
-                        MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)))
+    int bits = 0, cx = 0, cy = 0;
+    if (bpp) {
+        bits = static_cast<int>(Number(bpp));
+        cx = static_cast<int>(Number(width));
+        cy = static_cast<int>(Number(height));
+    } else {
+        const HDC screen = GetDC(nullptr);
+        bits = GetDeviceCaps(screen, BITSPIXEL);
+        ReleaseDC(nullptr, screen);
+        cx = GetSystemMetrics(SM_CXSCREEN);
+        cy = GetSystemMetrics(SM_CYSCREEN);
+    }
+    return PostMessageW(window, WM_DISPLAYCHANGE, static_cast<WPARAM>(bits), MAKELPARAM(cx, cy))
                ? 0
                : 1;
 }
@@ -432,6 +444,8 @@ int wmain(int argc, wchar_t** argv) {
     if (mode == L"procwindows" && argc == 3) return ProcWindows(argv[2], false);
     if (mode == L"list" && argc == 3) return ProcWindows(argv[2], true);
     if (mode == L"displaychange" && argc == 3) return DisplayChange(argv[2]);
+    if (mode == L"displaychange" && argc == 6)
+        return DisplayChange(argv[2], argv[3], argv[4], argv[5]);
     if (mode == L"monitors" && argc == 2) return Monitors();
     if (mode == L"listen" && argc == 4) return Listen(argv[2], argv[3]);
     if (mode == L"fullscreen" && argc == 3) return FullScreen(argv[2]);

@@ -29,6 +29,17 @@ wineserver -p
 
 red='srgb(255,0,0)' lime='srgb(0,255,0)' blue='srgb(0,0,255)' yellow='srgb(255,255,0)'
 
+# changed: the display-change message, as the system would send it for a 1920x1080 primary.
+# A Wine process started just after a layout change can hang in its first look at the
+# display, so the values are given and a hung post is tried again.
+changed() {
+    local _
+    for _ in 1 2 3; do
+        timeout 20 wine "$bin/hostctl.exe" displaychange TKyrcMainForm 32 1920 1080 && return 0
+    done
+    return 1
+}
+
 # size: the bitmap's width and height.
 size() { identify -format '%w %h' "$wall" 2>/dev/null; }
 
@@ -61,19 +72,19 @@ expect_desktop "two monitors: the virtual screen's bitmap" "3200 1080" \
 
 # The left monitor switched off: the primary keeps a.bmp, at its own size.
 monitors_layout '1920x1080+0+0*,off' || fail "switching the second monitor off"
-hostctl displaychange TKyrcMainForm || fail "posting the display change"
+changed || fail "posting the display change"
 expect_desktop "one monitor left: the bitmap is the primary's" "1920 1080" "960,540=$red"
 still_wallpaper 'C:\kt\WALL.BMP' "one monitor left: the same wallpaper file"
 
 # Back again: the monitor that came takes the next picture; the list has not moved for it.
 monitors_layout '1920x1080+0+0*,1280x1024-1280+0' || fail "switching the second monitor on"
-hostctl displaychange TKyrcMainForm || fail "posting the display change"
+changed || fail "posting the display change"
 expect_desktop "the monitor back: the next picture on it" "3200 1080" "960,540=$red" \
     "2560,500=$lime"
 
 # A burst of changes makes the desktop once, for the layout at its end.
 monitors_layout '1920x1080+0+0*,off' || fail "switching the second monitor off"
-for _ in 1 2 3; do hostctl displaychange TKyrcMainForm; done
+for _ in 1 2 3; do changed; done
 expect_desktop "a burst of changes: once, for the last layout" "1920 1080" "960,540=$red"
 
 quit_kyrc

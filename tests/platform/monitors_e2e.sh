@@ -76,7 +76,13 @@ if hostctl wait KyrcDisplayProbe 20; then
     expect_monitors "the primary smaller, the other to its right" \
         '\\.\DISPLAY1 0,0-1280,1024 work 0,0-1280,1024 primary' \
         '\\.\DISPLAY2 1280,0-3200,1080 work 1280,0-3200,1080' 'virtual 0,0-3200,1080'
-    hostctl displaychange KyrcDisplayProbe || fail "WM_DISPLAYCHANGE could not be posted"
+    # A process that starts just as Wine takes in a change may hang in its first look at the
+    # display: such a post is tried again.
+    posted=
+    for _ in 1 2 3; do
+        timeout 20 wine "$bin/hostctl.exe" displaychange KyrcDisplayProbe && posted=1 && break
+    done
+    [ -n "$posted" ] || fail "WM_DISPLAYCHANGE could not be posted"
     wait "$listener" || fail "the window got no WM_DISPLAYCHANGE"
     got=$(cat "$listened")
     if [[ $got =~ ^displaychange\ (16|24|32)\ 1280x1024$ ]]; then
