@@ -901,7 +901,7 @@ TEST_F(MainFormTest, ResumeGoesOnWhereTheLastRunStood) {
         holder.ArrayGroup.SetItemIndex(0);
         holder.StartChangeCheck.SetChecked(true);
         holder.ResumeCheck.SetChecked(resume);
-        auto rig_run = std::make_unique<FormRig>(holder, folders, clock, data.Path());
+        auto rig_run = std::make_unique<FormRig>(holder, folders, clock, data / "ZADAzirodo");
         rig_run->form.FormCreate();
         rig_run->form.Timer1Timer(kForceTag);
         std::string shown = rig_run->form.ShownPictures().front();
@@ -910,7 +910,7 @@ TEST_F(MainFormTest, ResumeGoesOnWhereTheLastRunStood) {
     EXPECT_EQ(run(true), "C:\\Pics\\b.bmp");  // start-up a.bmp, then b.bmp
     EXPECT_EQ(run(true), "C:\\Pics\\a.bmp");  // start-up c.jpg after b.bmp, then a.bmp
     EXPECT_EQ(run(false), "C:\\Pics\\b.bmp");  // off: from the start again
-    EXPECT_FALSE(std::filesystem::exists(JoinPath(data.Path(), "list.cache")));
+    EXPECT_FALSE(std::filesystem::exists(JoinPath(data / "ZADAzirodo", "list.cache")));
 }
 
 TEST_F(MainFormTest, NothingToShowIsSaidInABalloonWithTheReason) {
